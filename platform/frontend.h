@@ -54,7 +54,7 @@ struct WindowView {
     bool FocusVisible() const;
 };
 
-enum class CursorShape { Arrow, Wait };
+enum class CursorShape { None, Arrow, Wait };  // None: SetCursor(NULL), no pointer
 
 // Keys of the dialog keyboard interface.
 enum class DialogKey { Tab, ShiftTab, Space, Enter, Escape, AltF4 };

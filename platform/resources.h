@@ -35,5 +35,10 @@ struct ModuleResources {
 // The resources of the program being run, supplied by the application.
 extern const ModuleResources ApplicationResources;
 
+// What an instance handle refers to: a loaded module and its resources.
+struct ModuleInstance {
+    const ModuleResources* resources;
+};
+
 // The template of that name in the module, ignoring case; nullptr if none.
 const DialogTemplate* FindDialogTemplate(const ModuleResources& resources, const char* name);

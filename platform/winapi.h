@@ -75,6 +75,9 @@ inline constexpr int16_t CW_USEDEFAULT = static_cast<int16_t>(0x8000);
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 
+// Show state handed to WinMain.
+inline constexpr int SW_SHOWNORMAL = 1;
+
 // Flags of sndPlaySound.
 inline constexpr UINT SND_SYNC = 0x0000;
 inline constexpr UINT SND_NODEFAULT = 0x0002;

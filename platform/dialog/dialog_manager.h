@@ -2,13 +2,17 @@
 // controls' text, enabled state and focus, the cursor, timers, one message
 // queue, and the modal loops of DialogBox and MessageBox. The Windows
 // services of platform/winapi.h are thin calls into the one instance.
+//
+// Message order follows a Windows dialog: input and posted messages first;
+// a WM_TIMER only when nothing else is waiting and only for a window whose
+// first frame has been painted.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/frontend.h"
@@ -30,11 +34,11 @@ public:
     // A click on a control: moves the focus to it and presses it, if the
     // control and its window are enabled; otherwise ignored.
     void Click(WindowId window, int controlId);
-    // A key of the dialog keyboard interface, for the window with the focus.
+    // A key of the dialog keyboard interface, typed into the window.
     void Key(WindowId window, DialogKey key);
     // A system command (SC_CLOSE, SC_MINIMIZE, SC_RESTORE) from the frame.
     void SystemCommand(WindowId window, WPARAM command);
-    // The window's first frame has reached the screen.
+    // The window's first frame has reached the screen; its timers may fire.
     void Painted(WindowId window);
 
     // --- What a user would see ---
@@ -45,6 +49,7 @@ public:
     // The newest open window of that kind.
     std::optional<WindowView> TopWindow(WindowKind kind) const;
     CursorShape Cursor() const { return cursorShape_; }
+    // The cursor shows while this is 0 or more.
     int CursorDisplayCount() const { return cursorDisplayCount_; }
 
     // --- The services behind platform/winapi.h ---
@@ -52,11 +57,11 @@ public:
     int RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
     void EndDialog(HWND dialog, int result);
     HWND GetDlgItem(HWND dialog, int controlId) const;
-    bool SetDlgItemText(HWND dialog, int controlId, LPCSTR text);
+    void SetDlgItemText(HWND dialog, int controlId, LPCSTR text);
     int RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
     BOOL EnableWindow(HWND window, BOOL enable);
     HWND SetFocus(HWND window);
-    UINT SetTimer(HWND window, UINT timerId, UINT milliseconds);
+    UINT SetTimer(HWND window, UINT timerId, UINT milliseconds, TIMERPROC callback);
     BOOL KillTimer(HWND window, UINT timerId);
     HCURSOR SetCursor(HCURSOR cursor);
     int ShowCursor(BOOL show);
@@ -64,55 +69,54 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    struct Control {
-        HWND handle = nullptr;
-        ControlView view;
-    };
-    struct Window {
-        HWND handle = nullptr;
+    struct TopLevel {
         WindowView view;
-        std::vector<Control> controls;
-        FARPROC procedure = nullptr;  // nullptr for a message box
+        std::vector<HWND> controlHandles;  // parallel to view.controls
+        FARPROC procedure = nullptr;       // nullptr for a message box
         bool painted = false;
         bool ended = false;
         int result = 0;
     };
+    struct ControlRef {
+        WindowId window;
+        std::size_t index;
+    };
     struct Timer {
-        HWND window = nullptr;
-        UINT id = 0;
-        std::chrono::milliseconds period{0};
+        WindowId window;
+        UINT id;
+        TIMERPROC callback;
+        std::chrono::milliseconds period;
         Clock::time_point due;
     };
     struct Message {
-        HWND window = nullptr;
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
+        WindowId window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
     };
 
     DialogManager() = default;
 
     HWND NewHandle();
-    Window* FindWindow(HWND handle);
-    const Window* FindWindow(HWND handle) const;
-    Window* FindWindow(WindowId id);
-    Window* OwnerOfControl(HWND control, Control** found);
-    Window& CreateWindow(WindowView view, std::vector<ControlView> controls, FARPROC procedure);
-    void DestroyWindow(HWND handle);
-    void Changed(const Window& window);
+    TopLevel* Find(WindowId id);
+    const TopLevel* Find(WindowId id) const;
+    TopLevel* FindDialog(HWND dialog);
+    WindowId Create(WindowView view, FARPROC procedure);
+    void Destroy(WindowId id);
+    void Changed(const TopLevel& window);
 
-    void RunModalLoop(Window& window);
-    bool DispatchNext();
-    std::optional<Clock::time_point> NextTimerDue() const;
+    void RunModalLoop(WindowId id);
+    void DispatchNext();
+    std::optional<Clock::time_point> NextPaintedTimerDue() const;
     void Dispatch(const Message& message);
-    BOOL Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
-    void DefaultSystemCommand(Window& window, WPARAM command);
-    void Press(Window& window, const ControlView& control);
-    void MoveFocus(Window& window, int step);
+    void DefaultSystemCommand(TopLevel& window, WPARAM command);
+    void Press(TopLevel& window, const ControlView& control);
+    void MoveFocus(TopLevel& window, int step);
+    void Post(WindowId window, UINT message, WPARAM wParam, LPARAM lParam);
 
     FrontEnd* frontEnd_ = nullptr;
-    std::map<HWND, Window> windows_;
-    std::vector<HWND> windowOrder_;
+    std::map<WindowId, TopLevel> windows_;  // ordered by id: oldest first
+    std::map<HWND, ControlRef> controls_;
     std::deque<Message> queue_;
     std::vector<Timer> timers_;
     uintptr_t nextHandle_ = 1;

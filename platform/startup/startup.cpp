@@ -1,0 +1,34 @@
+// Start-up: a desktop window where a display can be opened, else nothing yet.
+#include "platform/startup/startup.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/dialog/dialog_manager.h"
+#include "platform/resources.h"
+#include "platform/winapi.h"
+
+namespace {
+
+std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int&, char**) { return nullptr; }
+
+}  // namespace
+
+int StartProgram(int argc, char** argv)
+{
+    std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
+    if (!frontEnd) {
+        std::fprintf(stderr, "%s: no display could be opened\n", argc > 0 ? argv[0] : "timbrola");
+        return 1;
+    }
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+
+    platform::DialogManager& manager = platform::DialogManager::Instance();
+    manager.SetFrontEnd(frontEnd.get());
+    ModuleInstance instance{&ApplicationResources};
+    const int status = WinMain(&instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    manager.SetFrontEnd(nullptr);
+    return status;
+}

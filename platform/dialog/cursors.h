@@ -1,0 +1,16 @@
+// The system cursors: the handles LoadCursor gives and the shapes they show.
+#pragma once
+
+#include "platform/frontend.h"
+#include "platform/winapi.h"
+
+namespace platform {
+
+// The system cursor with that identifier (IDC_ARROW, IDC_WAIT); nullptr if unknown.
+HCURSOR SystemCursor(LPCSTR cursorName);
+// The shape a cursor handle shows; nullptr shows none.
+CursorShape ShapeOfCursor(HCURSOR cursor);
+// The handle of a shape; nullptr for CursorShape::None.
+HCURSOR CursorOfShape(CursorShape shape);
+
+}  // namespace platform

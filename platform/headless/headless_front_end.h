@@ -1,0 +1,49 @@
+// A front end that shows nothing. Each window counts as painted the first
+// time the loop waits (as a real window paints before timers fire); input
+// comes from a script of steps, one run each time the loop is idle with no
+// timer pending. A script that runs out while a dialog waits for input is
+// an error: the run throws rather than wait for ever.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/dialog/dialog_manager.h"
+#include "platform/frontend.h"
+
+namespace platform {
+
+class HeadlessFrontEnd : public FrontEnd {
+public:
+    using Step = std::function<void(DialogManager&)>;
+
+    // Raised when the loop waits for input and no step is left.
+    struct ScriptEnded : std::runtime_error {
+        ScriptEnded() : std::runtime_error("headless dialog waits for input and the script has ended") {}
+    };
+
+    explicit HeadlessFrontEnd(std::vector<Step> steps);
+
+    // Each window as it looked when it was first painted.
+    const std::map<WindowId, WindowView>& FirstFrames() const { return firstFrames_; }
+    // Every shape change of the pointer, in order, with whether it showed.
+    const std::vector<std::pair<CursorShape, bool>>& CursorChanges() const { return cursorChanges_; }
+
+    void WindowCreated(const WindowView& window) override;
+    void WindowShown(const WindowView& window) override;
+    void WindowChanged(const WindowView& window) override;
+    void WindowDestroyed(WindowId window) override;
+    void CursorChanged(CursorShape shape, bool visible) override;
+    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
+
+private:
+    std::vector<Step> steps_;
+    std::size_t nextStep_ = 0;
+    std::vector<WindowId> unpainted_;
+    std::map<WindowId, WindowView> firstFrames_;
+    std::vector<std::pair<CursorShape, bool>> cursorChanges_;
+};
+
+}  // namespace platform

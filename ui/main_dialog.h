@@ -1,0 +1,16 @@
+// The application: its entry and the one dialog procedure that runs it.
+#pragma once
+
+#include "platform/winapi.h"
+
+// Control ids of the "TIMBROLA" dialog template.
+inline constexpr int FirstPlayButtonId = 10;  // Trumpet; Oboe and Clarinet follow
+inline constexpr int StatusTextId = 13;
+
+// The id and period (ms) of the timer that starts the preparation pass.
+inline constexpr UINT PreparationTimerId = 1;
+inline constexpr UINT PreparationTimerPeriod = 1;
+
+// The main dialog's procedure: prepares the sound files on its first timer
+// message, plays a file when its button is pressed, ends on Close.
+extern "C" BOOL DLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
