@@ -1,4 +1,5 @@
-// Start-up: a desktop window where a display can be opened, else nothing yet.
+// Start-up: a desktop window where a display can be opened, else the
+// terminal, else nothing can show the dialog.
 #include "platform/startup/startup.h"
 
 #include <cstdio>
@@ -6,12 +7,18 @@
 #include <string>
 
 #include "platform/dialog/dialog_manager.h"
+#include "platform/qt/qt_front_end.h"
+#include "platform/terminal/terminal_front_end.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
 
 namespace {
 
-std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int&, char**) { return nullptr; }
+std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv)
+{
+    if (auto desktop = platform::OpenQtFrontEnd(argc, argv)) return desktop;
+    return platform::OpenTerminalFrontEnd();
+}
 
 }  // namespace
 
@@ -19,7 +26,7 @@ int StartProgram(int argc, char** argv)
 {
     std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
     if (!frontEnd) {
-        std::fprintf(stderr, "%s: no display could be opened\n", argc > 0 ? argv[0] : "timbrola");
+        std::fprintf(stderr, "%s: no display could be opened, and standard input and output are not a terminal\n", argc > 0 ? argv[0] : "timbrola");
         return 1;
     }
     std::string commandLine;

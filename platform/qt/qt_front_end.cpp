@@ -1,0 +1,7 @@
+#include "platform/qt/qt_front_end.h"
+
+namespace platform {
+
+std::unique_ptr<FrontEnd> OpenQtFrontEnd(int&, char**) { return nullptr; }
+
+}  // namespace platform
