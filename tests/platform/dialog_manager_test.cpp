@@ -1,0 +1,385 @@
+// The dialog manager run headless: windows from a template of the test's own,
+// a dialog procedure that records what reaches it, input injected through
+// the entry points a front end uses.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/dialog/dialog_manager.h"
+#include "platform/headless/headless_front_end.h"
+#include "platform/resources.h"
+#include "platform/winapi.h"
+
+// The module of this test: one dialog with three buttons and a text.
+namespace {
+
+constexpr uint32_t Button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DialogItemTemplate PanelItems[] = {
+    {20, "Button", "First", 8, 8, 40, 14, Button},
+    {21, "BUTTON", "Second", 56, 8, 40, 14, Button | WS_DISABLED},
+    {22, "button", "Third", 104, 8, 40, 14, Button},
+    {23, "STATIC", "Status", 8, 30, 100, 8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
+};
+constexpr DialogTemplate Panel = {"PANEL", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 160, 44,
+                                  "Panel", 4, PanelItems};
+constexpr const DialogTemplate* PanelDialogs[] = {&Panel};
+const ModuleResources PanelResources = {1, PanelDialogs};
+ModuleInstance PanelModule{&PanelResources};
+
+}  // namespace
+
+namespace {
+
+using platform::DialogKey;
+using platform::DialogManager;
+using platform::HeadlessFrontEnd;
+using platform::WindowKind;
+using platform::WindowView;
+
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    bool operator==(const Received&) const = default;
+};
+
+// What the procedure saw, and how it answers.
+struct Procedure {
+    std::vector<Received> received;
+    bool initDialogResult = true;
+    bool handleSystemCommands = false;
+    UINT timerOnInit = 0;  // ms; 0 for none
+    std::function<void(HWND, UINT, WPARAM)> onMessage;
+};
+Procedure* current = nullptr;
+
+BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    current->received.push_back({message, wParam});
+    if (current->onMessage) current->onMessage(dialog, message, wParam);
+    switch (message) {
+    case WM_INITDIALOG:
+        if (current->timerOnInit) SetTimer(dialog, 1, current->timerOnInit, nullptr);
+        return current->initDialogResult ? TRUE : FALSE;
+    case WM_SYSCOMMAND:
+        if (wParam == SC_CLOSE) {
+            EndDialog(dialog, 7);
+            return TRUE;
+        }
+        return current->handleSystemCommands ? TRUE : FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+class DialogManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { DialogManager::Instance().SetFrontEnd(nullptr); }
+
+    // Runs the panel with the steps; the last step should close it.
+    int Run(std::vector<HeadlessFrontEnd::Step> steps)
+    {
+        frontEnd = std::make_unique<HeadlessFrontEnd>(std::move(steps));
+        DialogManager::Instance().SetFrontEnd(frontEnd.get());
+        current = &procedure;
+        return DialogBox(&PanelModule, "panel", nullptr, RecordingProc);
+    }
+
+    static WindowView Dialog() { return *DialogManager::Instance().TopWindow(WindowKind::Dialog); }
+    static void Close(DialogManager& manager) { manager.SystemCommand(Dialog().id, SC_CLOSE); }
+
+    std::vector<Received> CommandsAndTimers() const
+    {
+        std::vector<Received> found;
+        for (const Received& r : procedure.received)
+            if (r.message == WM_COMMAND || r.message == WM_TIMER) found.push_back(r);
+        return found;
+    }
+
+    Procedure procedure;
+    std::unique_ptr<HeadlessFrontEnd> frontEnd;
+};
+
+TEST_F(DialogManagerTest, BuildsTheWindowFromTheTemplateFoundWithoutRegardToCase)
+{
+    WindowView seen;
+    EXPECT_EQ(Run({[&](DialogManager& m) { seen = Dialog(); Close(m); }}), 7);
+    EXPECT_EQ(seen.caption, "Panel");
+    EXPECT_TRUE(seen.placedByWindowManager);
+    EXPECT_EQ(seen.width, 160);
+    EXPECT_EQ(seen.height, 44);
+    EXPECT_TRUE(seen.hasSystemMenu);
+    EXPECT_TRUE(seen.hasMinimizeBox);
+    EXPECT_FALSE(seen.hasMaximizeBox);
+    EXPECT_FALSE(seen.resizable);
+    ASSERT_EQ(seen.controls.size(), 4u);
+    EXPECT_EQ(seen.controls[0].kind, platform::ControlKind::PushButton);
+    EXPECT_EQ(seen.controls[2].kind, platform::ControlKind::PushButton);
+    EXPECT_EQ(seen.controls[3].kind, platform::ControlKind::StaticText);
+    EXPECT_FALSE(seen.controls[1].enabled);
+    EXPECT_FALSE(seen.controls[3].tabStop);
+    EXPECT_TRUE(DialogManager::Instance().Windows().empty()) << "the window is gone after the loop";
+}
+
+TEST_F(DialogManagerTest, MissingTemplateOrFrontEndFailsWithMinusOne)
+{
+    current = &procedure;
+    DialogManager::Instance().SetFrontEnd(nullptr);
+    EXPECT_EQ(DialogBox(&PanelModule, "panel", nullptr, RecordingProc), -1);
+    HeadlessFrontEnd none({});
+    DialogManager::Instance().SetFrontEnd(&none);
+    EXPECT_EQ(DialogBox(&PanelModule, "NOSUCH", nullptr, RecordingProc), -1);
+    EXPECT_TRUE(procedure.received.empty());
+}
+
+TEST_F(DialogManagerTest, InitDialogComesFirstAndItsResultDecidesTheFirstFocus)
+{
+    int focused = -1;
+    Run({[&](DialogManager& m) { focused = Dialog().focusedControl; Close(m); }});
+    ASSERT_FALSE(procedure.received.empty());
+    EXPECT_EQ(procedure.received.front().message, WM_INITDIALOG);
+    EXPECT_EQ(focused, 20) << "TRUE puts the focus on the first enabled tab stop";
+
+    procedure = {};
+    procedure.initDialogResult = false;
+    Run({[&](DialogManager& m) { focused = Dialog().focusedControl; Close(m); }});
+    EXPECT_EQ(focused, 0);
+}
+
+TEST_F(DialogManagerTest, TimerFiresOnlyAfterTheFirstPaintAndUntilKilled)
+{
+    procedure.timerOnInit = 1;
+    int timers = 0;
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM) {
+        if (message == WM_TIMER && ++timers == 3) KillTimer(dialog, 1);
+    };
+    Run({[&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(timers, 3);
+    const WindowView& firstFrame = frontEnd->FirstFrames().begin()->second;
+    EXPECT_EQ(firstFrame.caption, "Panel");
+    EXPECT_EQ(procedure.received[0].message, WM_INITDIALOG);
+    EXPECT_EQ(procedure.received[1].message, WM_TIMER);
+}
+
+TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer)
+{
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+        if (message == WM_COMMAND && wParam == 20) {
+            SetTimer(dialog, 5, 1, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the timer is due now
+        }
+        if (message == WM_TIMER) KillTimer(dialog, 5);
+    };
+    Run({[&](DialogManager& m) {
+             m.Click(Dialog().id, 20);
+             m.Click(Dialog().id, 22);
+         },
+         [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, 20}, {WM_COMMAND, 22}, {WM_TIMER, 5}}));
+}
+
+TEST_F(DialogManagerTest, ClicksPressOnlyEnabledButtonsAndMoveTheFocus)
+{
+    int focusAfterClick = 0;
+    Run({[&](DialogManager& m) {
+             m.Click(Dialog().id, 21);  // disabled
+             m.Click(Dialog().id, 23);  // static text
+             m.Click(Dialog().id, 22);
+             focusAfterClick = Dialog().focusedControl;
+         },
+         [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, 22}}));
+    EXPECT_EQ(focusAfterClick, 22);
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<DialogKey> keys;
+    int focusAfter;
+    std::vector<Received> commands;
+};
+
+class DialogKeyboardTest : public DialogManagerTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DialogKeyboardTest, KeysActAsInAWindowsDialog)
+{
+    const KeyCase& c = GetParam();
+    int focusAfter = -1;
+    Run({[&](DialogManager& m) {
+             for (DialogKey key : c.keys) m.Key(Dialog().id, key);
+             focusAfter = Dialog().focusedControl;
+         },
+         [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(focusAfter, c.focusAfter);
+    EXPECT_EQ(CommandsAndTimers(), c.commands);
+}
+
+// The panel starts with the focus on 20; 21 is disabled and skipped.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeyboardTest,
+    ::testing::Values(
+        KeyCase{"TabSkipsDisabled", {DialogKey::Tab}, 22, {}},
+        KeyCase{"TabWraps", {DialogKey::Tab, DialogKey::Tab}, 20, {}},
+        KeyCase{"ShiftTabWraps", {DialogKey::ShiftTab}, 22, {}},
+        KeyCase{"SpacePressesFocused", {DialogKey::Tab, DialogKey::Space}, 22, {{WM_COMMAND, 22}}},
+        KeyCase{"EnterPressesFocused", {DialogKey::Enter}, 20, {{WM_COMMAND, 20}}},
+        KeyCase{"EscapeIsCancel", {DialogKey::Escape}, 20, {{WM_COMMAND, IDCANCEL}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogManagerTest, EnterWithoutAFocusedButtonSendsOk)
+{
+    procedure.initDialogResult = false;
+    Run({[&](DialogManager& m) { m.Key(Dialog().id, DialogKey::Enter); }, [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, IDOK}}));
+}
+
+TEST_F(DialogManagerTest, AFocusedDisabledButtonTakesNoKeys)
+{
+    bool focusVisible = true;
+    Run({[&](DialogManager& m) {
+             SetFocus(GetDlgItem(reinterpret_cast<HWND>(static_cast<uintptr_t>(Dialog().id)), 21));
+             focusVisible = Dialog().FocusVisible();
+             m.Key(Dialog().id, DialogKey::Space);
+             m.Key(Dialog().id, DialogKey::Enter);
+         },
+         [&](DialogManager& m) { Close(m); }});
+    EXPECT_FALSE(focusVisible);
+    EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, IDOK}}));
+}
+
+TEST_F(DialogManagerTest, EveryWayOfClosingArrivesAsScClose)
+{
+    for (auto close : {+[](DialogManager& m) { m.Key(Dialog().id, DialogKey::AltF4); },
+                       +[](DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }}) {
+        procedure = {};
+        EXPECT_EQ(Run({close}), 7);
+        EXPECT_EQ(procedure.received.back(), (Received{WM_SYSCOMMAND, SC_CLOSE}));
+    }
+}
+
+TEST_F(DialogManagerTest, UnhandledSystemCommandsGetTheDefaultHandling)
+{
+    bool minimized = false, maximizedOrResized = false;
+    Run({[&](DialogManager& m) {
+             m.SystemCommand(Dialog().id, SC_MINIMIZE);
+         },
+         [&](DialogManager& m) {
+             minimized = Dialog().minimized;
+             m.SystemCommand(Dialog().id, SC_RESTORE);
+             m.SystemCommand(Dialog().id, SC_MAXIMIZE);
+             m.SystemCommand(Dialog().id, SC_SIZE);
+         },
+         [&](DialogManager& m) {
+             maximizedOrResized = Dialog().minimized || Dialog().width != 160;
+             Close(m);
+         }});
+    EXPECT_TRUE(minimized);
+    EXPECT_FALSE(maximizedOrResized);
+}
+
+TEST_F(DialogManagerTest, AnUnhandledCloseIsTheCancelCommand)
+{
+    frontEnd = std::make_unique<HeadlessFrontEnd>(std::vector<HeadlessFrontEnd::Step>{
+        [](DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }});
+    DialogManager::Instance().SetFrontEnd(frontEnd.get());
+    current = &procedure;
+    const FARPROC leavesSystemCommands = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        current->received.push_back({message, wParam});
+        if (message == WM_COMMAND && wParam == IDCANCEL) EndDialog(dialog, 3);
+        return FALSE;
+    };
+    EXPECT_EQ(DialogBox(&PanelModule, "PANEL", nullptr, leavesSystemCommands), 3);
+    EXPECT_EQ(procedure.received.back(), (Received{WM_COMMAND, IDCANCEL}));
+}
+
+TEST_F(DialogManagerTest, MessageBoxIsModalAndOwnedByTheDialog)
+{
+    WindowView box, ownerDuringBox;
+    int boxResult = 0;
+    std::vector<Received> commandsDuringBox;
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+        if (message == WM_COMMAND && wParam == 20)
+            boxResult = MessageBox(dialog, "Something to say.", "Panel", MB_ICONEXCLAMATION | MB_OK);
+    };
+    Run({[&](DialogManager& m) { m.Click(Dialog().id, 20); },
+         [&](DialogManager& m) {
+             box = *m.TopWindow(WindowKind::MessageBox);
+             ownerDuringBox = Dialog();
+             m.Click(ownerDuringBox.id, 22);  // the owner takes no input now
+             m.Key(ownerDuringBox.id, DialogKey::Space);
+             m.SystemCommand(ownerDuringBox.id, SC_CLOSE);
+         },
+         [&](DialogManager& m) {
+             commandsDuringBox = CommandsAndTimers();
+             m.Click(box.id, IDOK);
+         },
+         [&](DialogManager& m) {
+             EXPECT_FALSE(m.TopWindow(WindowKind::MessageBox));
+             EXPECT_TRUE(Dialog().enabled);
+             Close(m);
+         }});
+    EXPECT_EQ(box.caption, "Panel");
+    EXPECT_EQ(box.icon, platform::MessageIcon::Exclamation);
+    ASSERT_NE(box.Control(IDOK), nullptr);
+    EXPECT_EQ(box.Control(IDOK)->text, "OK");
+    EXPECT_EQ(box.focusedControl, IDOK);
+    EXPECT_EQ(box.owner, ownerDuringBox.id);
+    bool showsText = false;
+    for (const auto& control : box.controls) showsText |= control.text == "Something to say.";
+    EXPECT_TRUE(showsText);
+    EXPECT_FALSE(ownerDuringBox.enabled);
+    EXPECT_EQ(commandsDuringBox, (std::vector<Received>{{WM_COMMAND, 20}}));
+    EXPECT_EQ(boxResult, IDOK);
+}
+
+TEST_F(DialogManagerTest, MessageBoxIsDismissedByEnterSpaceEscapeOrClose)
+{
+    for (auto dismiss : {+[](DialogManager& m, int box) { m.Key(box, DialogKey::Enter); },
+                         +[](DialogManager& m, int box) { m.Key(box, DialogKey::Space); },
+                         +[](DialogManager& m, int box) { m.Key(box, DialogKey::Escape); },
+                         +[](DialogManager& m, int box) { m.SystemCommand(box, SC_CLOSE); }}) {
+        procedure = {};
+        int result = 0;
+        procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+            if (message == WM_COMMAND && wParam == 20) result = MessageBox(dialog, "x", "Panel", MB_OK);
+        };
+        Run({[&](DialogManager& m) { m.Click(Dialog().id, 20); },
+             [&](DialogManager& m) { dismiss(m, m.TopWindow(WindowKind::MessageBox)->id); },
+             [&](DialogManager& m) { Close(m); }});
+        EXPECT_EQ(result, IDOK);
+    }
+}
+
+TEST_F(DialogManagerTest, TextEnabledStateAndCursorReachTheFrontEnd)
+{
+    WindowView after;
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+        if (message != WM_COMMAND || wParam != 20) return;
+        SetDlgItemText(dialog, 23, "Done");
+        EnableWindow(GetDlgItem(dialog, 21), TRUE);
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        EXPECT_EQ(ShowCursor(TRUE), 1);
+        EXPECT_EQ(ShowCursor(FALSE), 0);
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    };
+    Run({[&](DialogManager& m) { m.Click(Dialog().id, 20); },
+         [&](DialogManager& m) {
+             after = Dialog();
+             Close(m);
+         }});
+    EXPECT_EQ(after.Control(23)->text, "Done");
+    EXPECT_TRUE(after.Control(21)->enabled);
+    using platform::CursorShape;
+    EXPECT_EQ(frontEnd->CursorChanges(),
+              (std::vector<std::pair<CursorShape, bool>>{{CursorShape::Wait, true}, {CursorShape::Arrow, true}}));
+    EXPECT_EQ(DialogManager::Instance().CursorDisplayCount(), 0);
+}
+
+TEST_F(DialogManagerTest, AScriptThatEndsWhileTheDialogWaitsIsAnError)
+{
+    EXPECT_THROW(Run({}), HeadlessFrontEnd::ScriptEnded);
+    EXPECT_TRUE(DialogManager::Instance().Windows().empty());
+}
+
+}  // namespace
