@@ -184,8 +184,8 @@ int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner
         ~Destroyer() { manager.Destroy(id); }
     } destroyer{*this, id};
 
-    TopLevel* ownerWindow = FindDialog(owner);
-    if (ownerWindow) EnableWindow(owner, FALSE);
+    // A modal dialog's owner takes no input until it ends.
+    const BOOL ownerWasDisabled = FindDialog(owner) ? EnableWindow(owner, FALSE) : TRUE;
 
     const HWND handle = HandleOf(id);
     if (dialogProc(handle, WM_INITDIALOG, 0, 0)) {
@@ -203,7 +203,7 @@ int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner
         RunModalLoop(id);
     }
     const int result = Find(id) ? Find(id)->result : -1;
-    if (ownerWindow && Find(IdOf(owner))) EnableWindow(owner, TRUE);
+    if (!ownerWasDisabled && FindDialog(owner)) EnableWindow(owner, TRUE);
     return result;
 }
 
@@ -225,7 +225,7 @@ int DialogManager::RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT t
     const BOOL ownerWasDisabled = ownerWindow ? EnableWindow(owner, FALSE) : TRUE;
     frontEnd_->WindowShown(Find(id)->view);
     RunModalLoop(id);
-    if (!ownerWasDisabled && Find(IdOf(owner))) EnableWindow(owner, TRUE);
+    if (!ownerWasDisabled && FindDialog(owner)) EnableWindow(owner, TRUE);
     return Find(id)->result;
 }
 
