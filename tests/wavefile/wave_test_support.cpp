@@ -1,0 +1,123 @@
+// Scratch directories, forked children, a test tone and small file readers
+// for the WAVE writer's tests.
+#include "wave_test_support.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "render/renderer.h"
+
+namespace {
+
+const EnvelopePoint ToneAmplitude[] = {{1, 0}, {10, 200}, {32767, 200}};
+const EnvelopePoint ToneFrequency[] = {{1, 440}, {32767, 440}};
+const Partial TonePartial[] = {{3, ToneAmplitude, 2, ToneFrequency}};
+
+// An anonymous mapping shared with forked children, unmapped on scope exit.
+struct SharedBytes {
+    uint8_t* bytes;
+    std::size_t size;
+
+    explicit SharedBytes(std::size_t count)
+        : bytes(static_cast<uint8_t*>(
+              mmap(nullptr, count, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0))),
+          size(count)
+    {
+        if (bytes == MAP_FAILED)
+            throw std::runtime_error("mmap failed");
+    }
+    ~SharedBytes() { munmap(bytes, size); }
+    SharedBytes(const SharedBytes&) = delete;
+    SharedBytes& operator=(const SharedBytes&) = delete;
+};
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory()
+{
+    previousPath = std::filesystem::current_path().string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "wavewriter-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+    std::filesystem::current_path(path);
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previousPath, ignored);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+int RunInChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount)
+{
+    const std::size_t size = static_cast<std::size_t>(sampleCount);
+    SharedBytes shared(size);
+    const int status = RunInChild([&] {
+        RenderInstrument(instrument, shared.bytes, sampleCount);
+        return 0;
+    });
+    if (status != 0)
+        return {};
+    return std::vector<uint8_t>(shared.bytes, shared.bytes + size);
+}
+
+Instrument TestTone(int16_t duration)
+{
+    return Instrument{duration, 1, TonePartial};
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint32_t Le32At(const std::vector<uint8_t>& bytes, std::size_t offset)
+{
+    return static_cast<uint32_t>(bytes.at(offset)) | static_cast<uint32_t>(bytes.at(offset + 1)) << 8 |
+           static_cast<uint32_t>(bytes.at(offset + 2)) << 16 |
+           static_cast<uint32_t>(bytes.at(offset + 3)) << 24;
+}
