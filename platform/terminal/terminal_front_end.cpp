@@ -1,7 +1,186 @@
+// The front end: keeps the screen in step with the dialog manager's windows
+// and turns terminal input into the manager's entry points.
 #include "platform/terminal/terminal_front_end.h"
 
-namespace platform {
+#include <algorithm>
+#include <utility>
+#include <vector>
 
-std::unique_ptr<FrontEnd> OpenTerminalFrontEnd() { return nullptr; }
+#include "platform/dialog/dialog_manager.h"
+#include "platform/terminal/cell_layout.h"
+#include "platform/terminal/key_input.h"
+#include "platform/terminal/screen_painter.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace platform {
+namespace {
+
+using terminal::Hit;
+using terminal::InputEvent;
+
+class TerminalFrontEnd final : public FrontEnd {
+public:
+    explicit TerminalFrontEnd(std::unique_ptr<terminal::TerminalSession> session)
+        : session_(std::move(session)), theme_(terminal::MakeTheme())
+    {
+    }
+
+    void WindowCreated(const WindowView&) override {}
+
+    void WindowShown(const WindowView& window) override
+    {
+        shown_.push_back(window.id);
+        unpainted_.push_back(window.id);
+        Redraw();
+    }
+
+    void WindowChanged(const WindowView& window) override
+    {
+        if (IsShown(window.id)) Redraw();
+    }
+
+    void WindowDestroyed(WindowId window) override
+    {
+        std::erase(shown_, window);
+        std::erase(unpainted_, window);
+        if (pressed_ && pressed_->window == window) pressed_.reset();
+        Redraw();
+    }
+
+    void CursorChanged(CursorShape shape, bool visible) override
+    {
+        busy_ = shape == CursorShape::Wait && visible;
+        Redraw();
+        session_->ShowPointer(shape, visible);
+    }
+
+    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override
+    {
+        if (!unpainted_.empty() && layout_.fits) {
+            // Drawn and refreshed when shown: now its timers may fire.
+            for (WindowId id : std::exchange(unpainted_, {})) DialogManager::Instance().Painted(id);
+            return;
+        }
+        Deliver(terminal::ReadInput(session_->Screen(), timeout));
+    }
+
+private:
+    bool IsShown(WindowId id) const { return std::find(shown_.begin(), shown_.end(), id) != shown_.end(); }
+
+    // The shown windows as the manager has them now, oldest first.
+    std::vector<WindowView> ShownViews() const
+    {
+        std::vector<WindowView> views;
+        for (const WindowView& view : DialogManager::Instance().Windows())
+            if (IsShown(view.id)) views.push_back(view);
+        return views;
+    }
+
+    void Redraw()
+    {
+        const std::vector<WindowView> views = ShownViews();
+        layout_ = terminal::LayOut(views, session_->Columns(), session_->Rows());
+        if (layout_.fits) {
+            terminal::PaintWindows(session_->Screen(), layout_, views, busy_, theme_);
+        } else {
+            terminal::PaintTooSmall(session_->Screen(), layout_, theme_);
+        }
+        session_->Refresh();
+    }
+
+    // The window that takes keys: the newest shown one.
+    std::optional<WindowView> InputWindow() const
+    {
+        const std::vector<WindowView> views = ShownViews();
+        if (views.empty()) return std::nullopt;
+        return views.back();
+    }
+
+    void Deliver(const InputEvent& event)
+    {
+        DialogManager& manager = DialogManager::Instance();
+        switch (event.kind) {
+        case InputEvent::Kind::None:
+            return;
+        case InputEvent::Kind::Resize:
+            Redraw();
+            return;
+        case InputEvent::Kind::Redraw:
+            session_->Invalidate();
+            Redraw();
+            return;
+        case InputEvent::Kind::MouseDown:
+            pressed_ = HitAt(event);
+            return;
+        case InputEvent::Kind::MouseUp:
+            if (const std::optional<Hit> released = HitAt(event); released && released == pressed_) Act(*released);
+            pressed_.reset();
+            return;
+        case InputEvent::Kind::MouseClick:
+            if (const std::optional<Hit> clicked = HitAt(event)) Act(*clicked);
+            return;
+        case InputEvent::Kind::Key:
+        case InputEvent::Kind::Minimize:
+        case InputEvent::Kind::Close:
+            break;
+        }
+        const std::optional<WindowView> window = InputWindow();
+        // Keys meant for buttons the user can't see are dropped; closing still works.
+        if (!window || (!layout_.fits && event.kind != InputEvent::Kind::Close)) return;
+        if (event.kind == InputEvent::Kind::Close) {
+            manager.SystemCommand(window->id, SC_CLOSE);
+        } else if (event.kind == InputEvent::Kind::Minimize) {
+            ToggleMinimized(*window);
+        } else if (!window->minimized) {
+            manager.Key(window->id, event.key);
+        } else if (event.key == DialogKey::Enter || event.key == DialogKey::Space) {
+            manager.SystemCommand(window->id, SC_RESTORE);
+        }
+    }
+
+    std::optional<Hit> HitAt(const InputEvent& event) const { return terminal::HitTest(layout_, event.column, event.row); }
+
+    void Act(const Hit& hit)
+    {
+        DialogManager& manager = DialogManager::Instance();
+        switch (hit.kind) {
+        case Hit::Kind::Control:
+            manager.Click(hit.window, hit.controlId);
+            return;
+        case Hit::Kind::Close:
+            manager.SystemCommand(hit.window, SC_CLOSE);
+            return;
+        case Hit::Kind::Minimize:
+            if (const std::optional<WindowView> window = manager.Window(hit.window)) ToggleMinimized(*window);
+            return;
+        }
+    }
+
+    static void ToggleMinimized(const WindowView& window)
+    {
+        if (window.minimized) {
+            DialogManager::Instance().SystemCommand(window.id, SC_RESTORE);
+        } else if (window.hasMinimizeBox) {
+            DialogManager::Instance().SystemCommand(window.id, SC_MINIMIZE);
+        }
+    }
+
+    std::unique_ptr<terminal::TerminalSession> session_;
+    terminal::Theme theme_;
+    std::vector<WindowId> shown_;      // oldest first
+    std::vector<WindowId> unpainted_;  // shown, Painted not yet called
+    terminal::ScreenLayout layout_;    // as last drawn
+    bool busy_ = false;
+    std::optional<Hit> pressed_;       // where the mouse button went down
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> OpenTerminalFrontEnd()
+{
+    std::unique_ptr<terminal::TerminalSession> session = terminal::TerminalSession::Open();
+    if (!session) return nullptr;
+    return std::make_unique<TerminalFrontEnd>(std::move(session));
+}
 
 }  // namespace platform

@@ -1,0 +1,35 @@
+// Terminal input decoded into what the front end acts on: a key of the
+// dialog keyboard interface (Tab, Shift+Tab, Space, Enter, Esc), the frame
+// commands (F9 minimise or restore; F10, or Alt+F4 where the terminal sends
+// it, close), the left mouse button going down or up at a cell, a new
+// terminal size, or a request to redraw (Ctrl+L).
+#pragma once
+
+#include <curses.h>
+
+#include <chrono>
+#include <optional>
+
+#include "platform/frontend.h"
+
+namespace platform::terminal {
+
+struct InputEvent {
+    enum class Kind { None, Key, Minimize, Close, MouseDown, MouseUp, MouseClick, Resize, Redraw };
+    Kind kind = Kind::None;
+    DialogKey key = DialogKey::Tab;  // for Kind::Key
+    int column = 0, row = 0;         // for the mouse kinds: the cell, 0-based
+    bool operator==(const InputEvent&) const = default;
+};
+
+// What a curses key code (from keypad mode) means; Kind::None for keys of no use here.
+InputEvent DecodeKey(int code);
+
+// What a curses mouse report means; Kind::None for other buttons and motion.
+InputEvent DecodeMouse(const MEVENT& report);
+
+// Waits up to timeout (for ever when empty) for one input on the screen's
+// terminal; Kind::None when nothing usable came.
+InputEvent ReadInput(WINDOW* screen, std::optional<std::chrono::milliseconds> timeout);
+
+}  // namespace platform::terminal

@@ -1,0 +1,34 @@
+// Leaves the terminal as it was found, at a normal close, after a failure
+// and on a signal. Armed before the screen is set up, it saves the line
+// settings and holds back what the process writes to a standard error that
+// is the terminal (it would scribble over the screen). On SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT and SIGABRT (an uncaught exception ends in abort) it
+// leaves the screen mode, restores the line settings, shows what was held
+// back, and lets the signal take its previous course: by default the process
+// dies of that same signal. Only one can be armed at a time.
+#pragma once
+
+#include <string>
+
+namespace platform::terminal {
+
+class TerminalRestore {
+public:
+    // Saves the settings of the terminal on terminalFd and installs the signal handlers.
+    explicit TerminalRestore(int terminalFd);
+    // Restores, then gives the signals back their previous handling.
+    ~TerminalRestore();
+    TerminalRestore(const TerminalRestore&) = delete;
+    TerminalRestore& operator=(const TerminalRestore&) = delete;
+
+    // The bytes that leave the screen mode when the process is stopped by a
+    // signal (the screen's own close is not run then). At most 511 bytes.
+    void SetLeaveSequence(const std::string& sequence);
+    // Bytes sent on every restore, after the screen mode has been left. At most 255 bytes.
+    void SetFinalSequence(const std::string& sequence);
+    // Restores the line settings, sends the final sequence and shows what was
+    // held back; call it once the screen's own close has run. Later calls do nothing.
+    void Restore();
+};
+
+}  // namespace platform::terminal

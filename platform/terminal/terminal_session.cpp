@@ -1,0 +1,108 @@
+// Setting up ncurses on standard input and output, and taking it down.
+#include "platform/terminal/terminal_session.h"
+
+#include <term.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "platform/terminal/pointer_shape.h"
+
+namespace platform::terminal {
+namespace {
+
+// How long an Esc waits for the rest of a key's sequence, in ms: short, as Esc is a key of its own here.
+constexpr int EscapeDelay = 25;
+
+// The terminfo string of that capability, or empty when the terminal has none.
+std::string Capability(const char* name)
+{
+    const char* value = tigetstr(name);
+    return value && value != reinterpret_cast<const char*>(-1) ? value : "";
+}
+
+bool CanPlaceTheCursor(const char* terminalType)
+{
+    int error = 0;
+    if (setupterm(terminalType, STDOUT_FILENO, &error) != OK) return false;
+    const bool addressable = !Capability("cup").empty();
+    del_curterm(cur_term);
+    return addressable;
+}
+
+// What leaves the screen mode when the screen's own close can't run.
+std::string LeaveSequence()
+{
+    std::string sequence;
+    // Mouse reports off in both of xterm's report formats.
+    if (!Capability("kmous").empty()) sequence += "\033[?1006l\033[?1002l\033[?1000l";
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) sequence += Capability(name);
+    return sequence;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalSession> TerminalSession::Open()
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    const char* terminalType = std::getenv("TERM");
+    if (!terminalType || !*terminalType || !CanPlaceTheCursor(terminalType)) return nullptr;
+
+    std::setlocale(LC_CTYPE, "");  // box lines and text in the terminal's own encoding
+    auto restore = std::make_unique<TerminalRestore>(STDOUT_FILENO);
+    SCREEN* screen = newterm(terminalType, stdout, stdin);
+    if (!screen) return nullptr;
+    const bool pointerShapes = TakesPointerShape(terminalType);
+    restore->SetLeaveSequence(LeaveSequence());
+    if (pointerShapes) restore->SetFinalSequence(PointerResetEscape());
+
+    cbreak();  // Ctrl+C still interrupts: the signal restores the terminal
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    curs_set(0);
+    set_escdelay(EscapeDelay);
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
+    mouseinterval(0);  // press and release come at once, no click detection delay
+    return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(restore), screen, pointerShapes));
+}
+
+TerminalSession::TerminalSession(std::unique_ptr<TerminalRestore> restore, SCREEN* screen, bool pointerShapes)
+    : restore_(std::move(restore)), screen_(screen), pointerShapes_(pointerShapes)
+{
+}
+
+TerminalSession::~TerminalSession()
+{
+    endwin();
+    delscreen(screen_);
+    restore_->Restore();
+}
+
+int TerminalSession::Columns() const { return getmaxx(stdscr); }
+
+int TerminalSession::Rows() const { return getmaxy(stdscr); }
+
+void TerminalSession::Refresh() const
+{
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void TerminalSession::Invalidate() const { clearok(curscr, TRUE); }
+
+void TerminalSession::ShowPointer(CursorShape shape, bool visible) const
+{
+    if (!pointerShapes_) return;
+    const std::string escape = PointerShapeEscape(shape, visible);
+    for (std::size_t sent = 0; sent < escape.size();) {
+        const ssize_t written = write(STDOUT_FILENO, escape.data() + sent, escape.size() - sent);
+        if (written <= 0) return;
+        sent += static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace platform::terminal

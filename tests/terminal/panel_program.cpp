@@ -1,0 +1,73 @@
+// A program of the tests' own on the terminal front end: a dialog with
+// three buttons and a status line that names the last command it got.
+// "Box" shows a message box with a long text, "Wait" holds the hourglass
+// for 1.5 s while the loop is blocked, "Fail" throws out of the dialog
+// procedure (the program then ends in std::terminate).
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/dialog/dialog_manager.h"
+#include "platform/resources.h"
+#include "platform/terminal/terminal_front_end.h"
+#include "platform/winapi.h"
+
+namespace {
+
+constexpr int BoxButton = 20, WaitButton = 21, FailButton = 22, StatusText = 23;
+constexpr uint32_t Button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DialogItemTemplate PanelItems[] = {
+    {BoxButton, "BUTTON", "Box", 8, 8, 48, 16, Button},
+    {WaitButton, "BUTTON", "Wait", 64, 8, 48, 16, Button},
+    {FailButton, "BUTTON", "Fail", 120, 8, 48, 16, Button},
+    {StatusText, "STATIC", "Ready", 8, 32, 160, 8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
+};
+constexpr DialogTemplate Panel = {"PANEL", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 176, 48,
+                                  "Panel", 4, PanelItems};
+constexpr const DialogTemplate* PanelDialogs[] = {&Panel};
+const ModuleResources PanelResources = {1, PanelDialogs};
+
+constexpr const char* LongText =
+    "This box says a good deal more than fits on one line, so its text is wrapped between words.";
+
+BOOL PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        SetDlgItemText(dialog, StatusText, ("command " + std::to_string(wParam)).c_str());
+        if (wParam == BoxButton) MessageBox(dialog, LongText, "Panel", MB_ICONEXCLAMATION | MB_OK);
+        if (wParam == WaitButton) {
+            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        }
+        if (wParam == FailButton) throw std::runtime_error("the panel failed on purpose");
+        return TRUE;
+    case WM_SYSCOMMAND:
+        if (wParam != SC_CLOSE) return FALSE;
+        EndDialog(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenTerminalFrontEnd();
+    if (!frontEnd) {
+        std::fprintf(stderr, "panel: standard input and output are not a terminal\n");
+        return 1;
+    }
+    platform::DialogManager::Instance().SetFrontEnd(frontEnd.get());
+    ModuleInstance module{&PanelResources};
+    DialogBox(&module, "Panel", nullptr, PanelProc);
+    platform::DialogManager::Instance().SetFrontEnd(nullptr);
+    return 0;
+}
