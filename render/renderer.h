@@ -19,5 +19,11 @@ inline constexpr int PhaseTableSize = 21;
 double NextPartialSample(double frequency, double& phase);
 
 // Fills buffer[0 .. sampleCount - 1] with the instrument's samples;
-// 127 is silence. Continues from the run's phase table.
+// 127 is silence, and every sample is 127 when the amplitude peaks sum to 0.
+// Continues from the run's phase table. Partials past PhaseTableSize are left out.
 void RenderInstrument(Instrument instrument, uint8_t* buffer, int32_t sampleCount);
+
+// Renders as RenderInstrument does, but starts from and leaves its phases in
+// the caller's table instead of the run's, which it does not touch.
+void RenderInstrumentWithPhases(Instrument instrument, uint8_t* buffer, int32_t sampleCount,
+                                double (&phases)[PhaseTableSize]);
