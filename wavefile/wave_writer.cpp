@@ -33,12 +33,12 @@ constexpr int TemporaryNameAttempts = 64;
 // Outcome of one operation at the file-system boundary.
 enum class IoResult { Done, Failed };
 
-// The temporary file while it is being written: its descriptor is closed and
-// its name removed when the owner leaves scope, unless handed over before.
+// The temporary file while it is being written: on scope exit a descriptor
+// still open is closed and a name not yet renamed is removed.
 struct TemporaryFile {
-    std::string path;
-    int descriptor = -1;
-    bool named = false;  // whether path names a file this call created
+    std::string path;     // the temporary name, in the target's directory
+    int descriptor = -1;  // open for writing, or -1 once closed
+    bool named = false;   // whether path names a file this call created
 
     ~TemporaryFile()
     {
