@@ -1,0 +1,50 @@
+// sndPlaySound and MessageBeep: WAVE files and theme sounds decoded, then
+// played on the default device; the default sound is the theme's "bell", or
+// the built-in tone where no theme is installed.
+#include "platform/sound/audio_session.h"
+#include "platform/sound/decoded_sound.h"
+#include "platform/sound/default_tone.h"
+#include "platform/sound/theme_sound.h"
+#include "platform/winapi.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+using platform::AudioSession;
+using platform::DecodedSound;
+
+namespace {
+
+std::optional<DecodedSound> ThemeSound(std::string_view name)
+{
+    const auto file = platform::FindThemeSound(name);
+    return file ? platform::DecodeSoundFile(*file) : std::nullopt;
+}
+
+DecodedSound DefaultSound()
+{
+    auto bell = ThemeSound("bell");
+    return bell ? std::move(*bell) : platform::DefaultTone();
+}
+
+}  // namespace
+
+BOOL sndPlaySound(LPCSTR fileName, UINT flags)
+{
+    if (!fileName) return FALSE;
+    if (auto sound = platform::DecodeSoundFile(fileName)) {
+        return AudioSession::Instance().Play(std::move(*sound), true) ? TRUE : FALSE;
+    }
+    if (!(flags & SND_NODEFAULT)) AudioSession::Instance().Play(DefaultSound(), true);
+    return FALSE;
+}
+
+BOOL MessageBeep(UINT type)
+{
+    std::optional<DecodedSound> sound;
+    if (type == MB_ICONEXCLAMATION) sound = ThemeSound("dialog-warning");
+    if (!sound) sound = DefaultSound();
+    // Like the warning sound of a desktop, it plays on while the caller goes on.
+    return AudioSession::Instance().Play(std::move(*sound), false) ? TRUE : FALSE;
+}

@@ -1,0 +1,65 @@
+// The subsystem stays up after a device fails to open: shutting it down waits
+// for the ALSA driver's device-watching thread, up to 100 ms, while another
+// open on the driver already up fails within a few. Only a failed start is
+// tried again on the next sound.
+// A device that has played its sound is closed on a thread of its own: SDL's
+// close lets the audio thread drain for two buffers' time, which the caller
+// need not wait for. That thread is joined before the next device opens.
+#include "platform/sound/audio_session.h"
+
+#include "platform/sound/device_playback.h"
+#include "platform/sound/quiet_backends.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+namespace platform {
+
+AudioSession& AudioSession::Instance()
+{
+    static AudioSession session;
+    return session;
+}
+
+AudioSession::~AudioSession()
+{
+    FinishPrevious();
+    if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioSession::Play(DecodedSound sound, bool waitForEnd)
+{
+    FinishPrevious();
+    if (!Start()) return false;
+    auto playback = std::make_unique<DevicePlayback>(std::move(sound));
+    if (!playback->Started()) return false;
+    if (!waitForEnd) {
+        playing_ = std::move(playback);
+        return true;
+    }
+    const bool played = playback->WaitForEnd();
+    closing_ = std::thread([finished = std::move(playback)]() mutable { finished.reset(); });
+    return played;
+}
+
+void AudioSession::FinishPrevious()
+{
+    if (playing_) {
+        playing_->WaitForEnd();
+        playing_.reset();
+    }
+    if (closing_.joinable()) closing_.join();
+}
+
+bool AudioSession::Start()
+{
+    if (started_) return true;
+    SilenceAudioBackends();
+    // Audio brings up SDL's event subsystem, which would otherwise take over SIGINT and SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return started_;
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// SDL's audio subsystem for the whole process and the sounds played on it,
+// one at a time. The subsystem is started on first use and kept until exit,
+// so a sound only opens a device of its own format.
+#pragma once
+
+#include "platform/sound/decoded_sound.h"
+
+#include <memory>
+#include <thread>
+
+namespace platform {
+
+class DevicePlayback;
+
+// Used from one thread at a time.
+class AudioSession {
+public:
+    // The process's session, shut down at exit.
+    static AudioSession& Instance();
+    // Waits for any sound still playing, then shuts the subsystem down.
+    ~AudioSession();
+    AudioSession(const AudioSession&) = delete;
+    AudioSession& operator=(const AudioSession&) = delete;
+
+    // Plays the sound on the default device once the previous one has ended.
+    // With waitForEnd, returns after its last frame has been played; without,
+    // once it has started. False when no device could be opened or it stalled.
+    bool Play(DecodedSound sound, bool waitForEnd);
+
+private:
+    AudioSession() = default;
+    // Waits for the sound started without waiting and for the last device to close.
+    void FinishPrevious();
+    // Starts the subsystem unless it is up; false when no driver starts.
+    bool Start();
+
+    bool started_ = false;
+    std::unique_ptr<DevicePlayback> playing_;  // started without waiting for its end
+    std::thread closing_;                      // closes the device of the last sound played to its end
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+// The end of playback is counted in device buffers: SDL asks for the next
+// buffer once the previous one has gone to the device or sound server, which
+// still has to play it, so an empty queue is not yet the end.
+#include "platform/sound/device_playback.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Buffers SDL must ask for after the one that carried the last frame before
+// that frame counts as played: one to have handed it on, one for the server
+// to have played it.
+constexpr int BuffersToDrain = 2;
+// A stalled device is given up after twice the sound's length and this much more.
+constexpr std::chrono::milliseconds StallAllowance{2000};
+
+SDL_AudioFormat DeviceFormat(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::Unsigned8: return AUDIO_U8;
+    case SampleFormat::Signed8: return AUDIO_S8;
+    case SampleFormat::Signed16: return AUDIO_S16SYS;
+    case SampleFormat::Signed32: return AUDIO_S32SYS;
+    case SampleFormat::Float32: return AUDIO_F32SYS;
+    }
+    return AUDIO_U8;
+}
+
+// About 10 ms or a little more: 256 frames up to 25.6 kHz, 512 above.
+Uint16 BufferFrames(int sampleRate) { return sampleRate <= 25600 ? 256 : 512; }
+
+std::chrono::milliseconds Length(const DecodedSound& sound)
+{
+    const std::size_t frameBytes = static_cast<std::size_t>(sound.channels * BytesPerSample(sound.format));
+    const std::size_t frames = sound.bytes.size() / frameBytes;
+    return std::chrono::milliseconds(frames * 1000 / static_cast<std::size_t>(sound.sampleRate) + 1);
+}
+
+}  // namespace
+
+DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound))
+{
+    SDL_AudioSpec wanted{};
+    wanted.freq = sound_.sampleRate;
+    wanted.format = DeviceFormat(sound_.format);
+    wanted.channels = static_cast<Uint8>(sound_.channels);
+    wanted.samples = BufferFrames(sound_.sampleRate);
+    wanted.callback = Feed;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: where the device differs, SDL converts behind the callback.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) return;
+    silence_ = obtained.silence;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+DevicePlayback::~DevicePlayback()
+{
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+bool DevicePlayback::WaitForEnd()
+{
+    if (device_ == 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + 2 * Length(sound_) + StallAllowance;
+    std::unique_lock lock(mutex_);
+    return drained_.wait_until(lock, deadline, [this] { return buffersAfterEnd_ >= BuffersToDrain; });
+}
+
+void DevicePlayback::Feed(void* playback, Uint8* stream, int length)
+{
+    auto& self = *static_cast<DevicePlayback*>(playback);
+    const std::size_t total = self.sound_.bytes.size();
+    const bool allHandedOver = self.position_ == total;
+    const std::size_t count = std::min(static_cast<std::size_t>(length), total - self.position_);
+    if (count > 0) std::memcpy(stream, self.sound_.bytes.data() + self.position_, count);
+    std::memset(stream + count, self.silence_, static_cast<std::size_t>(length) - count);
+    self.position_ += count;
+    if (!allHandedOver) return;
+    {
+        const std::lock_guard lock(self.mutex_);
+        ++self.buffersAfterEnd_;
+    }
+    self.drained_.notify_one();
+}
+
+}  // namespace platform

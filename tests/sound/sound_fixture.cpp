@@ -1,0 +1,162 @@
+// Test helpers: files through plain streams and libsndfile, the probe through
+// posix_spawn with its output sent to files in the scratch directory.
+#include "sound_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace soundtest {
+namespace {
+
+void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+SndfileHandle OpenForWriting(const std::filesystem::path& file, int subformat, int sampleRate, int channels)
+{
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | subformat;
+    SndfileHandle handle(sf_open(file.c_str(), SFM_WRITE, &info));
+    if (!handle) throw std::runtime_error(std::string("sf_open for writing: ") + sf_strerror(nullptr));
+    return handle;
+}
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-sound-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteU8MonoWave(const std::filesystem::path& file, int sampleRate, const std::vector<std::uint8_t>& samples)
+{
+    std::ofstream out(file, std::ios::binary);
+    const auto size = static_cast<std::uint32_t>(samples.size());
+    out.write("RIFF", 4);
+    PutLittleEndian(out, 36 + size, 4);
+    out.write("WAVEfmt ", 8);
+    PutLittleEndian(out, 16, 4);                                    // fmt chunk size
+    PutLittleEndian(out, 1, 2);                                     // PCM
+    PutLittleEndian(out, 1, 2);                                     // channels
+    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);  // bytes per second
+    PutLittleEndian(out, 1, 2);                                     // block align
+    PutLittleEndian(out, 8, 2);                                     // bits per sample
+    out.write("data", 4);
+    PutLittleEndian(out, size, 4);
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+}
+
+void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<short>& samples)
+{
+    const auto handle = OpenForWriting(file, subformat, sampleRate, channels);
+    sf_writef_short(handle.get(), samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
+}
+
+void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<int>& samples)
+{
+    const auto handle = OpenForWriting(file, subformat, sampleRate, channels);
+    sf_writef_int(handle.get(), samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
+}
+
+void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<float>& samples)
+{
+    const auto handle = OpenForWriting(file, subformat, sampleRate, channels);
+    sf_writef_float(handle.get(), samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
+}
+
+std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file)
+{
+    SF_INFO info{};
+    const SndfileHandle handle(sf_open(file.c_str(), SFM_READ, &info));
+    if (!handle) return {};
+    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_readf_float(handle.get(), samples.data(), info.frames) * info.channels));
+    return AsBytes(samples);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ProbeRun RunProbe(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                  const std::filesystem::path& scratch)
+{
+    std::vector<std::string> argumentStrings{SOUND_PROBE_PATH};
+    argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environmentStrings;
+    for (const auto& [name, value] : environment) environmentStrings.push_back(name + "=" + value);
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) environmentStrings.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> argv;
+    for (std::string& s : argumentStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& s : environmentStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const std::filesystem::path outFile = scratch / "probe.stdout";
+    const std::filesystem::path errFile = scratch / "probe.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ProbeRun run;
+    if (spawned != 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    std::istringstream lines(ReadText(outFile));
+    int result = 0;
+    long long micros = 0;
+    while (lines >> result >> micros) {
+        run.results.push_back(result);
+        run.micros.push_back(micros);
+    }
+    run.errors = ReadText(errFile);
+    return run;
+}
+
+}  // namespace soundtest

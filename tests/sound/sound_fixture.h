@@ -1,0 +1,79 @@
+// Helpers of the sound tests: scratch directories, WAVE files written by hand
+// or with libsndfile, and runs of the probe process with an environment of
+// the test's choosing.
+#pragma once
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace soundtest {
+
+// A fresh directory under the temporary directory, removed with its contents.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // The directory.
+    const std::filesystem::path& Path() const { return path_; }
+    // Path() / name.
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes an 8-bit mono PCM WAVE file with a plain 44-byte header, without libsndfile.
+void WriteU8MonoWave(const std::filesystem::path& file, int sampleRate, const std::vector<std::uint8_t>& samples);
+
+// Writes interleaved samples with libsndfile as a WAVE file of that subformat
+// (SF_FORMAT_PCM_16, SF_FORMAT_FLOAT, ...); short and int samples are stored
+// from their high bits down, floats are full scale at ±1.
+void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<short>& samples);
+void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<int>& samples);
+void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<float>& samples);
+
+// Every interleaved sample of a file as libsndfile decodes it to float, in
+// the machine's byte order.
+std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file);
+
+// The bytes of a file; empty when it can't be read.
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
+
+// Stores each value in the machine's byte order.
+template <typename T>
+std::vector<std::uint8_t> AsBytes(const std::vector<T>& values)
+{
+    std::vector<std::uint8_t> bytes(values.size() * sizeof(T));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const T value = values[i];
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(&value), sizeof(T), bytes.data() + i * sizeof(T));
+    }
+    return bytes;
+}
+
+// What the probe process did.
+struct ProbeRun {
+    int exitCode = -1;                // -1 when it did not exit normally
+    std::vector<int> results;         // each call's return value, in order
+    std::vector<long long> micros;    // each call's duration
+    std::string errors;               // everything it wrote to stderr
+};
+
+// Runs the probe with these arguments and exactly this environment (plus the
+// sanitizers' options, when set in the test's own environment).
+ProbeRun RunProbe(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                  const std::filesystem::path& scratch);
+
+}  // namespace soundtest

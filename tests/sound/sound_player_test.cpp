@@ -1,0 +1,381 @@
+// sndPlaySound and MessageBeep heard for real: each case runs the probe process
+// on SDL's disk audio driver, which writes what the device plays to a file,
+// and compares those bytes with the sound's samples.
+#include "platform/sound/default_tone.h"
+#include "platform/sound/theme_sound.h"
+#include "platform/winapi.h"
+#include "sound_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t U8Silence = 0x80;
+constexpr std::uint8_t ZeroSilence = 0x00;
+
+// A sound no device could make up: every byte value in a fixed order, starting
+// and ending away from silence.
+Bytes Pattern(std::size_t count, unsigned step, unsigned offset)
+{
+    Bytes samples(count);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<std::uint8_t>(i * step + offset);
+    samples.front() = 0x01;
+    samples.back() = 0xFF;
+    return samples;
+}
+
+// The device's output is the sound from its first byte, then only silence.
+::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, std::uint8_t silence)
+{
+    if (captured.size() < expected.size()) {
+        return ::testing::AssertionFailure() << "captured " << captured.size() << " bytes of " << expected.size();
+    }
+    const auto difference = std::mismatch(expected.begin(), expected.end(), captured.begin());
+    if (difference.first != expected.end()) {
+        return ::testing::AssertionFailure() << "first difference at byte " << (difference.first - expected.begin())
+                                             << " of " << expected.size();
+    }
+    const auto noise = std::find_if(captured.begin() + static_cast<std::ptrdiff_t>(expected.size()), captured.end(),
+                                    [silence](std::uint8_t b) { return b != silence; });
+    if (noise != captured.end()) {
+        return ::testing::AssertionFailure() << "byte " << (noise - captured.begin()) << " after the sound is "
+                                             << int(*noise) << ", not silence";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string Play(const fs::path& file, UINT flags = SND_SYNC)
+{
+    return "play:" + std::to_string(flags) + ":" + file.string();
+}
+std::string Beep(UINT type) { return "beep:" + std::to_string(type); }
+std::string Out(const fs::path& file) { return "out:" + file.string(); }
+
+class SoundPlayerTest : public ::testing::Test {
+protected:
+    SoundPlayerTest()
+    {
+        fs::create_directories(scratch / "home");
+        fs::create_directories(scratch / "share");
+        fs::create_directories(scratch / "run");
+        fs::permissions(scratch / "run", fs::perms::owner_all, fs::perm_options::replace);
+        environment = {{"HOME", (scratch / "home").string()},
+                       {"XDG_DATA_DIRS", (scratch / "share").string()},
+                       {"XDG_RUNTIME_DIR", (scratch / "run").string()},
+                       {"SDL_AUDIODRIVER", "disk"},
+                       {"SDL_DISKAUDIODELAY", "0"},
+                       {"SDL_DISKAUDIOFILE", Output().string()}};
+    }
+
+    // Where the device's output goes unless a run says otherwise.
+    fs::path Output() const { return scratch / "out.raw"; }
+
+    // Runs the probe; no run may fail or write to stderr.
+    soundtest::ProbeRun Run(const std::vector<std::string>& commands)
+    {
+        soundtest::ProbeRun run = soundtest::RunProbe(commands, environment, scratch.Path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errors, "");
+        return run;
+    }
+
+    // A sound file of 8-bit mono samples at 22,050 Hz.
+    Bytes WriteSound(const fs::path& file, std::size_t count, unsigned seed)
+    {
+        Bytes samples = Pattern(count, 37 + 2 * seed, seed);
+        soundtest::WriteU8MonoWave(file, 22050, samples);
+        return samples;
+    }
+
+    // Installs a theme sound in $HOME/.local/share; gives its samples.
+    Bytes InstallThemeSound(const std::string& name, unsigned seed)
+    {
+        const fs::path directory = scratch / "home/.local/share/sounds/freedesktop/stereo";
+        fs::create_directories(directory);
+        return WriteSound(directory / (name + ".wav"), 3000 + 100 * seed, seed);
+    }
+
+    soundtest::ScratchDir scratch;
+    std::map<std::string, std::string> environment;
+};
+
+TEST_F(SoundPlayerTest, PlaysAn8BitMonoFileSampleForSample)
+{
+    const Bytes samples = WriteSound(scratch / "tone.wav", 8000, 3);
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "tone.wav")});
+
+    EXPECT_EQ(run.results, std::vector<int>{TRUE});
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Silence));
+}
+
+TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat)
+{
+    const Bytes first = WriteSound(scratch / "first.wav", 5000, 1);
+    std::vector<short> second(2 * 5000);
+    for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<short>(i * 7919 + 3);
+    soundtest::WriteSndfileWave(scratch / "second.wav", SF_FORMAT_PCM_16, 44100, 2, second);
+    const Bytes third = WriteSound(scratch / "third.wav", 300, 2);
+
+    const soundtest::ProbeRun run = Run({Out(scratch / "1.raw"), Play(scratch / "first.wav"), Out(scratch / "2.raw"),
+                                         Play(scratch / "second.wav"), Out(scratch / "3.raw"),
+                                         Play(scratch / "third.wav")});
+
+    EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE, TRUE}));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "1.raw"), first, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "2.raw"), soundtest::AsBytes(second), ZeroSilence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "3.raw"), third, U8Silence));
+}
+
+TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
+{
+    // Unpaced, the disk driver plays faster than real time; paced, it takes a
+    // buffer's time per buffer, exactly so at 8,000 frames per second.
+    environment.erase("SDL_DISKAUDIODELAY");
+    const Bytes samples = Pattern(2000, 41, 5);
+    soundtest::WriteU8MonoWave(scratch / "quarter-second.wav", 8000, samples);
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "quarter-second.wav")});
+
+    ASSERT_EQ(run.results, std::vector<int>{TRUE});
+    EXPECT_GE(run.micros[0], 250'000);
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Silence));
+}
+
+TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse)
+{
+    const Bytes bell = InstallThemeSound("bell", 1);
+    std::ofstream(scratch / "empty.wav");
+    std::ofstream(scratch / "text.wav") << "not a sound\n";
+    fs::create_directory(scratch / "directory.wav");
+    const std::vector<std::string> names{"missing.wav", "empty.wav", "text.wav", "directory.wav"};
+    std::vector<std::string> commands;
+    for (const std::string& name : names) {
+        commands.push_back(Out(scratch / (name + ".raw")));
+        commands.push_back(Play(scratch / name));
+    }
+    commands.push_back(Out(scratch / "empty-name.raw"));
+    commands.push_back("play:0:");
+
+    const soundtest::ProbeRun run = Run(commands);
+
+    EXPECT_EQ(run.results, std::vector<int>(names.size() + 1, FALSE));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / (name + ".raw")), bell, U8Silence));
+    }
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "empty-name.raw"), bell, U8Silence));
+}
+
+TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOne)
+{
+    InstallThemeSound("bell", 1);
+    const Bytes samples = WriteSound(scratch / "good.wav", 1000, 4);
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "missing.wav", SND_NODEFAULT), Out(scratch / "good.raw"),
+                                         Play(scratch / "good.wav", SND_NODEFAULT)});
+
+    EXPECT_EQ(run.results, (std::vector<int>{FALSE, TRUE}));
+    EXPECT_FALSE(fs::exists(Output())) << "a device was opened";
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "good.raw"), samples, U8Silence));
+}
+
+TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone)
+{
+    const soundtest::ProbeRun run = Run({Play(scratch / "missing.wav")});
+
+    EXPECT_EQ(run.results, std::vector<int>{FALSE});
+    const Bytes tone = platform::DefaultTone().bytes;
+    ASSERT_TRUE(std::any_of(tone.begin(), tone.end(), [](std::uint8_t b) { return b != 0; }));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), tone, ZeroSilence));
+}
+
+TEST_F(SoundPlayerTest, TheInstalledThemesBellIsTheDefaultSound)
+{
+    environment.erase("XDG_DATA_DIRS");
+    setenv("HOME", environment["HOME"].c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DATA_DIRS");
+    const auto installed = platform::FindThemeSound("bell");
+    if (!installed) GTEST_SKIP() << "no freedesktop sound theme installed (Debian: sound-theme-freedesktop)";
+    const Bytes bell = soundtest::DecodeToFloatBytes(*installed);
+    ASSERT_TRUE(std::any_of(bell.begin(), bell.end(), [](std::uint8_t b) { return b != 0; }));
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "missing.wav")});
+
+    EXPECT_EQ(run.results, std::vector<int>{FALSE});
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), bell, ZeroSilence)) << *installed;
+}
+
+enum class Expected { Warning, Bell, Tone };
+
+struct BeepCase {
+    const char* name;
+    UINT type;
+    bool warningInstalled;
+    bool bellInstalled;
+    Expected expected;
+};
+
+void PrintTo(const BeepCase& c, std::ostream* out) { *out << c.name; }
+
+class MessageBeepTest : public SoundPlayerTest, public ::testing::WithParamInterface<BeepCase> {};
+
+// The probe exits right after the call, so this also shows that a beep still
+// playing is not cut off at exit.
+TEST_P(MessageBeepTest, PlaysTheSoundOfItsType)
+{
+    const BeepCase& c = GetParam();
+    const Bytes warning = c.warningInstalled ? InstallThemeSound("dialog-warning", 2) : Bytes{};
+    const Bytes bell = c.bellInstalled ? InstallThemeSound("bell", 1) : Bytes{};
+
+    const soundtest::ProbeRun run = Run({Beep(c.type)});
+
+    EXPECT_EQ(run.results, std::vector<int>{TRUE});
+    const Bytes captured = soundtest::ReadBytes(Output());
+    switch (c.expected) {
+    case Expected::Warning: EXPECT_TRUE(PlayedExactly(captured, warning, U8Silence)); break;
+    case Expected::Bell: EXPECT_TRUE(PlayedExactly(captured, bell, U8Silence)); break;
+    case Expected::Tone: EXPECT_TRUE(PlayedExactly(captured, platform::DefaultTone().bytes, ZeroSilence)); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MessageBeepTest,
+    ::testing::Values(BeepCase{"ExclamationIsTheWarning", MB_ICONEXCLAMATION, true, true, Expected::Warning},
+                      BeepCase{"ExclamationWithoutWarningIsTheBell", MB_ICONEXCLAMATION, false, true, Expected::Bell},
+                      BeepCase{"ExclamationWithoutThemeIsTheTone", MB_ICONEXCLAMATION, false, false, Expected::Tone},
+                      BeepCase{"OkIsTheBell", MB_OK, true, true, Expected::Bell},
+                      BeepCase{"AllOnesIsTheBell", 0xFFFFFFFFu, true, true, Expected::Bell}),
+    [](const ::testing::TestParamInfo<BeepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundPlayerTest, AWarningBeepEndsBeforeTheNextSoundStarts)
+{
+    const Bytes warning = InstallThemeSound("dialog-warning", 2);
+    const Bytes samples = WriteSound(scratch / "next.wav", 2000, 6);
+
+    const soundtest::ProbeRun run = Run({Out(scratch / "beep.raw"), Beep(MB_ICONEXCLAMATION), Out(scratch / "next.raw"),
+                                         Play(scratch / "next.wav")});
+
+    EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "beep.raw"), warning, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "next.raw"), samples, U8Silence));
+}
+
+// Any WAVE file plays, its samples reaching the device unchanged.
+struct FormatCase {
+    const char* name;
+    int subformat;
+    int sampleRate;
+    int channels;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
+class WaveFormatTest : public SoundPlayerTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// Writes the case's file, longer than one block of the decoder; gives the
+// bytes the device must receive.
+Bytes WriteFormatCase(const FormatCase& c, const fs::path& file)
+{
+    const std::size_t count = static_cast<std::size_t>(5000 * c.channels);
+    switch (c.subformat) {
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_ULAW: {
+        std::vector<short> samples(count);
+        for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<short>(i * 7919 + 1);
+        soundtest::WriteSndfileWave(file, c.subformat, c.sampleRate, c.channels, samples);
+        return c.subformat == SF_FORMAT_PCM_16 ? soundtest::AsBytes(samples) : soundtest::DecodeToFloatBytes(file);
+    }
+    case SF_FORMAT_PCM_24: {
+        // 24-bit samples arrive as the high 24 bits of 32-bit ones.
+        std::vector<int> samples(count);
+        for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<int>(i * 2654435761u) & ~0xFF;
+        soundtest::WriteSndfileWave(file, c.subformat, c.sampleRate, c.channels, samples);
+        return soundtest::AsBytes(samples);
+    }
+    case SF_FORMAT_FLOAT: {
+        std::vector<float> samples(count);
+        for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<float>((i * 613) % 2001) / 1000.0f - 1.0f;
+        soundtest::WriteSndfileWave(file, c.subformat, c.sampleRate, c.channels, samples);
+        return soundtest::AsBytes(samples);
+    }
+    }
+    return {};
+}
+
+TEST_P(WaveFormatTest, ReachesTheDeviceUnchanged)
+{
+    const Bytes expected = WriteFormatCase(GetParam(), scratch / "sound.wav");
+    ASSERT_FALSE(expected.empty());
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "sound.wav")});
+
+    EXPECT_EQ(run.results, std::vector<int>{TRUE});
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), expected, ZeroSilence));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WaveFormatTest,
+                         ::testing::Values(FormatCase{"Pcm16Stereo44100", SF_FORMAT_PCM_16, 44100, 2},
+                                           FormatCase{"Pcm24Mono48000", SF_FORMAT_PCM_24, 48000, 1},
+                                           FormatCase{"FloatStereo22050", SF_FORMAT_FLOAT, 22050, 2},
+                                           FormatCase{"Pcm16SixChannels48000", SF_FORMAT_PCM_16, 48000, 6},
+                                           FormatCase{"MuLawMono8000", SF_FORMAT_ULAW, 8000, 1}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+// Without a usable device every call fails at once and nothing is printed.
+struct NoDeviceCase {
+    const char* name;
+    std::map<std::string, std::string> overrides;
+    bool probesEveryDriver;
+};
+
+void PrintTo(const NoDeviceCase& c, std::ostream* out) { *out << c.name; }
+
+class NoDeviceTest : public SoundPlayerTest, public ::testing::WithParamInterface<NoDeviceCase> {};
+
+TEST_P(NoDeviceTest, EveryCallReturnsFalseSilently)
+{
+    const NoDeviceCase& c = GetParam();
+    if (c.probesEveryDriver && fs::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+    InstallThemeSound("bell", 1);
+    InstallThemeSound("dialog-warning", 2);
+    WriteSound(scratch / "good.wav", 1000, 4);
+    for (const auto& [name, value] : c.overrides) {
+        if (value.empty()) {
+            environment.erase(name);
+        } else {
+            environment[name] = value.starts_with("@") ? (scratch / value.substr(1)).string() : value;
+        }
+    }
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "good.wav"), Play(scratch / "missing.wav"),
+                                         Beep(MB_ICONEXCLAMATION), Beep(MB_OK), Play(scratch / "good.wav")});
+
+    EXPECT_EQ(run.results, std::vector<int>(5, FALSE));
+}
+
+// "@name" is a path in the scratch directory; an empty value removes the variable.
+INSTANTIATE_TEST_SUITE_P(
+    Devices, NoDeviceTest,
+    ::testing::Values(
+        NoDeviceCase{"NoServerNorCard", {{"SDL_AUDIODRIVER", ""}, {"PULSE_SERVER", "unix:@no-server"}}, true},
+        NoDeviceCase{"PulseAudioWithoutServer", {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:@no-server"}},
+                     false},
+        NoDeviceCase{"AlsaWithoutCard", {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:7"}}, false},
+        NoDeviceCase{"DiskFileCannotBeCreated", {{"SDL_DISKAUDIOFILE", "@no-such-directory/out.raw"}}, false}),
+    [](const ::testing::TestParamInfo<NoDeviceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

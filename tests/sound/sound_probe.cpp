@@ -1,0 +1,43 @@
+// A process that makes the sound calls named on its command line, so each test
+// gets a fresh process with its own environment and stderr:
+//   play:<flags>:<file>   sndPlaySound(file, flags)
+//   beep:<type>           MessageBeep(type)
+//   out:<file>            sets SDL_DISKAUDIOFILE for the next device
+// Prints one line per call, "<result> <microseconds>", and exits with 0.
+#include "platform/winapi.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+UINT Number(const std::string& text) { return static_cast<UINT>(std::stoul(text, nullptr, 0)); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string command = argv[i];
+        if (command.starts_with("out:")) {
+            setenv("SDL_DISKAUDIOFILE", command.substr(4).c_str(), 1);
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        BOOL result = FALSE;
+        if (command.starts_with("play:")) {
+            const std::size_t colon = command.find(':', 5);
+            result = sndPlaySound(command.substr(colon + 1).c_str(), Number(command.substr(5, colon - 5)));
+        } else if (command.starts_with("beep:")) {
+            result = MessageBeep(Number(command.substr(5)));
+        } else {
+            return 2;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        std::printf("%d %lld\n", result,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
+    }
+    return 0;
+}
