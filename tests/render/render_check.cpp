@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "render/renderer.h"
+#include "tests/render/fresh_run.h"
 #include "tests/render/reference_renderer.h"
 
 std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& sequence,
@@ -66,4 +67,49 @@ std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& se
         return ::testing::AssertionFailure() << "sample " << (top - bytes.begin()) << " is 255";
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EveryOrderMatchesPlainRenderer(const std::vector<Instrument>& three,
+                                                          const std::vector<int32_t>& sampleCounts) {
+    const std::vector<std::vector<int>> orders = {
+        {0}, {1}, {2}, {0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1},
+        {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {0, 0}};
+    for (const std::vector<int>& order : orders) {
+        std::vector<Instrument> sequence;
+        std::vector<int32_t> counts;
+        for (const int k : order) {
+            sequence.push_back(three[static_cast<size_t>(k)]);
+            counts.push_back(sampleCounts[static_cast<size_t>(k)]);
+        }
+        const auto actual = RenderInFreshRun(sequence, counts);
+        const auto expected = ReferenceRun(sequence, counts);
+        for (size_t i = 0; i < order.size(); ++i) {
+            ::testing::AssertionResult same = SameBytes(expected[i], actual[i]);
+            ::testing::AssertionResult facts = SilentStartAndNo255(actual[i]);
+            for (::testing::AssertionResult* result : {&same, &facts}) {
+                if (!*result) {
+                    *result << " (render " << i << " of an order of " << order.size() << " starting with "
+                            << order[0] << ")";
+                    return *result;
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<uint8_t> TableBytes(Instrument instrument) {
+    std::vector<uint8_t> bytes;
+    const auto add = [&](const void* data, size_t size) {
+        const auto* begin = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), begin, begin + size);
+    };
+    add(&instrument, sizeof instrument);
+    for (int k = 0; k < instrument.partialCount; ++k) {
+        const Partial& partial = instrument.partials[k];
+        add(&partial, sizeof partial);
+        add(partial.ampPoints, static_cast<size_t>(partial.ampPointCount) * sizeof(EnvelopePoint));
+        add(partial.freqPoints, static_cast<size_t>(partial.freqPointCount) * sizeof(EnvelopePoint));
+    }
+    return bytes;
 }

@@ -23,5 +23,14 @@ std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& se
 // Success when the buffers are equal; otherwise names the first differing sample.
 ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual);
 
+// Renders every order of one, two or three of the instruments (and the first
+// one twice), each in a fresh run; success when every render equals the plain
+// renderer's, starts silent and holds no 255.
+::testing::AssertionResult EveryOrderMatchesPlainRenderer(const std::vector<Instrument>& three,
+                                                          const std::vector<int32_t>& sampleCounts);
+
+// The instrument's records and points as bytes, to see that nothing wrote them.
+std::vector<uint8_t> TableBytes(Instrument instrument);
+
 // Success when samples 0 to 44 (t = 0 and 1 ms) are 127 and no sample is 255.
 ::testing::AssertionResult SilentStartAndNo255(const std::vector<uint8_t>& bytes);

@@ -100,23 +100,7 @@ TEST(RenderInstrument, MatchesThePlainRendererOnGeneratedTables) {
 
 TEST(RenderInstrument, EveryOrderMatchesThePlainRenderer) {
     const GeneratedSet set(Seeds(77, 3));
-    const std::vector<std::vector<int>> orders = {
-        {0}, {1}, {2}, {0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1},
-        {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {0, 0}};
-    for (const auto& order : orders) {
-        std::vector<Instrument> sequence;
-        std::vector<int32_t> counts;
-        for (const int k : order) {
-            sequence.push_back(set.instruments[k]);
-            counts.push_back(set.counts[k]);
-        }
-        const auto actual = RenderInFreshRun(sequence, counts);
-        const auto expected = ReferenceRun(sequence, counts);
-        for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_TRUE(SameBytes(expected[i], actual[i])) << "order of " << order.size() << " starting "
-                                                           << order[0] << ", render " << i;
-        }
-    }
+    EXPECT_TRUE(EveryOrderMatchesPlainRenderer(set.instruments, set.counts));
 }
 
 TEST(RenderInstrument, CarriesEachPhaseIntoTheNextRender) {
@@ -164,27 +148,14 @@ TEST(RenderInstrumentWithPhases, LeavesTheRunsPhaseTableAlone) {
 
 TEST(RenderInstrument, LeavesTheTableUnwritten) {
     const TestInstrument made = GenerateInstrument(42);
-    const auto snapshot = [&] {
-        std::vector<uint8_t> bytes;
-        const auto add = [&](const void* data, size_t size) {
-            const auto* begin = static_cast<const uint8_t*>(data);
-            bytes.insert(bytes.end(), begin, begin + size);
-        };
-        add(made.partials.data(), made.partials.size() * sizeof(Partial));
-        for (const PartialEnvelopes& partial : made.envelopes) {
-            add(partial.amplitude.data(), partial.amplitude.size() * sizeof(EnvelopePoint));
-            add(partial.frequency.data(), partial.frequency.size() * sizeof(EnvelopePoint));
-        }
-        return bytes;
-    };
-    const std::vector<uint8_t> before = snapshot();
+    const int32_t count = StoredSampleCount(made.instrument.duration);
     const std::vector<uint8_t> after = InFreshRun([&] {
-        std::vector<uint8_t> buffer(static_cast<size_t>(StoredSampleCount(made.instrument.duration)));
-        RenderInstrument(made.instrument, buffer.data(), static_cast<int32_t>(buffer.size()));
-        RenderInstrument(made.instrument, buffer.data(), static_cast<int32_t>(buffer.size()));
-        return snapshot();
+        std::vector<uint8_t> buffer(static_cast<size_t>(count));
+        RenderInstrument(made.instrument, buffer.data(), count);
+        RenderInstrument(made.instrument, buffer.data(), count);
+        return TableBytes(made.instrument);
     });
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(TableBytes(made.instrument), after);
 }
 
 TEST(RenderInstrument, SilentPartialsChangeNoByteWhereverTheyStand) {

@@ -1,0 +1,84 @@
+// The renderer on the built-in Trumpet, Oboe and Clarinet: every render order
+// against the plain renderer, the phases carried from one to the next, the
+// decaying tails, and the table left as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "render/instrument.h"
+#include "render/renderer.h"
+#include "tests/render/fresh_run.h"
+#include "tests/render/render_check.h"
+#include "tests/render/test_instrument.h"
+
+namespace {
+
+enum { Trumpet, Oboe, Clarinet };
+
+// The three, in table order.
+std::vector<Instrument> BuiltInInstruments() {
+    return {Instruments, Instruments + BuiltInInstrumentCount};
+}
+
+// The sample counts the WAVE writer stores for the three.
+std::vector<int32_t> BuiltInCounts() {
+    std::vector<int32_t> counts;
+    for (const Instrument& instrument : BuiltInInstruments()) {
+        counts.push_back(StoredSampleCount(instrument.duration));
+    }
+    return counts;
+}
+
+TEST(BuiltInRender, EveryOrderMatchesThePlainRenderer) {
+    ASSERT_EQ(BuiltInCounts(), (std::vector<int32_t>{7938, 6902, 7276}));
+    EXPECT_TRUE(EveryOrderMatchesPlainRenderer(BuiltInInstruments(), BuiltInCounts()));
+}
+
+TEST(BuiltInRender, OboeAfterTrumpetDiffersFromOboeFirstAndTrumpetNeverChanges) {
+    const std::vector<int32_t> counts = BuiltInCounts();
+    const auto all = RenderInFreshRun(BuiltInInstruments(), counts);
+    const auto trumpetThenOboe = RenderInFreshRun({Instruments[Trumpet], Instruments[Oboe]}, {counts[Trumpet], counts[Oboe]});
+    const auto oboeFirst = RenderInFreshRun({Instruments[Oboe]}, {counts[Oboe]});
+
+    EXPECT_NE(trumpetThenOboe[1], oboeFirst[0]);
+    EXPECT_EQ(trumpetThenOboe[1], all[Oboe]);
+    EXPECT_EQ(trumpetThenOboe[0], all[Trumpet]);
+}
+
+TEST(BuiltInRender, TailsHold126And127) {
+    // The last sample has t = duration - 1; the fundamental is still faintly
+    // there, so small negative sums truncate to 126.
+    const auto all = RenderInFreshRun(BuiltInInstruments(), BuiltInCounts());
+    for (int k = Trumpet; k <= Clarinet; ++k) {
+        const std::vector<uint8_t> tail(all[k].end() - 22, all[k].end());
+        EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](uint8_t b) { return b == 126 || b == 127; }))
+            << "instrument " << k;
+        EXPECT_NE(std::find(tail.begin(), tail.end(), 126), tail.end()) << "instrument " << k;
+    }
+}
+
+TEST(BuiltInRender, LeavesTheTableUnwritten) {
+    const std::vector<int32_t> counts = BuiltInCounts();
+    const auto snapshot = [] {
+        std::vector<uint8_t> bytes;
+        for (const Instrument& instrument : BuiltInInstruments()) {
+            const std::vector<uint8_t> one = TableBytes(instrument);
+            bytes.insert(bytes.end(), one.begin(), one.end());
+        }
+        return bytes;
+    };
+    const std::vector<uint8_t> after = InFreshRun([&] {
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            for (int k = Trumpet; k <= Clarinet; ++k) {
+                std::vector<uint8_t> buffer(static_cast<size_t>(counts[k]));
+                RenderInstrument(Instruments[k], buffer.data(), counts[k]);
+            }
+        }
+        return snapshot();
+    });
+    EXPECT_EQ(snapshot(), after);
+}
+
+}  // namespace
