@@ -30,8 +30,10 @@ SDL_AudioFormat DeviceFormat(SampleFormat format)
     return AUDIO_U8;
 }
 
-// About 10 ms or a little more: 256 frames up to 25.6 kHz, 512 above.
-Uint16 BufferFrames(int sampleRate) { return sampleRate <= 25600 ? 256 : 512; }
+// Frames per device buffer: 23 ms at 22,050 Hz. SDL keeps about one buffer
+// queued in a PulseAudio server, and 256 frames there ran dry now and then
+// on a busy machine.
+constexpr Uint16 BufferFrames = 512;
 
 std::chrono::milliseconds Length(const DecodedSound& sound)
 {
@@ -48,7 +50,7 @@ DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound))
     wanted.freq = sound_.sampleRate;
     wanted.format = DeviceFormat(sound_.format);
     wanted.channels = static_cast<Uint8>(sound_.channels);
-    wanted.samples = BufferFrames(sound_.sampleRate);
+    wanted.samples = BufferFrames;
     wanted.callback = Feed;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};

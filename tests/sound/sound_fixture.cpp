@@ -3,8 +3,10 @@
 #include "sound_fixture.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace soundtest {
 namespace {
@@ -43,6 +46,34 @@ std::string ReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Starts the program argv[0] with stdin from /dev/null and stdout, stderr sent to files.
+int Spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
+          const std::filesystem::path& output, const std::filesystem::path& errors)
+{
+    std::vector<char*> argv;
+    for (std::string& s : arguments) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& s : environment) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+int WaitFor(int pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -110,10 +141,53 @@ std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file)
     return AsBytes(samples);
 }
 
+std::vector<std::uint8_t> Pattern(std::size_t count, unsigned step, unsigned offset)
+{
+    std::vector<std::uint8_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<std::uint8_t>(i * step + offset);
+    samples.front() = 0x01;
+    samples.back() = 0xFF;
+    return samples;
+}
+
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                           const std::filesystem::path& output)
+    : pid_(Spawn(arguments, environment, output, output.string() + ".stderr"))
+{
+}
+
+ChildProcess::~ChildProcess() { Stop(SIGTERM); }
+
+int ChildProcess::Wait()
+{
+    if (pid_ <= 0) return -1;
+    const int code = WaitFor(pid_);
+    pid_ = -1;
+    return code;
+}
+
+int ChildProcess::Stop(int signal)
+{
+    if (pid_ > 0) kill(pid_, signal);
+    return Wait();
+}
+
+std::filesystem::path FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path ? path : "/usr/bin:/bin");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(directory) / name;
+        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
 }
 
 ProbeRun RunProbe(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
@@ -126,28 +200,12 @@ ProbeRun RunProbe(const std::vector<std::string>& arguments, const std::map<std:
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) environmentStrings.push_back(std::string(name) + "=" + value);
     }
-    std::vector<char*> argv;
-    for (std::string& s : argumentStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& s : environmentStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
     const std::filesystem::path outFile = scratch / "probe.stdout";
     const std::filesystem::path errFile = scratch / "probe.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
     ProbeRun run;
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    const int pid = Spawn(std::move(argumentStrings), std::move(environmentStrings), outFile, errFile);
+    if (pid <= 0) return run;
+    run.exitCode = WaitFor(pid);
     std::istringstream lines(ReadText(outFile));
     int result = 0;
     long long micros = 0;

@@ -48,6 +48,10 @@ void WriteSndfileWave(const std::filesystem::path& file, int subformat, int samp
 // the machine's byte order.
 std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file);
 
+// 8-bit samples no device could make up: every byte value in a fixed order,
+// the first and last away from silence.
+std::vector<std::uint8_t> Pattern(std::size_t count, unsigned step, unsigned offset);
+
 // The bytes of a file; empty when it can't be read.
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 
@@ -62,6 +66,30 @@ std::vector<std::uint8_t> AsBytes(const std::vector<T>& values)
     }
     return bytes;
 }
+
+// A process started with exactly the given arguments and environment, its
+// stdout sent to a file; ended with SIGTERM and waited for unless it has been.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                 const std::filesystem::path& output);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // False when it could not be started.
+    bool Running() const { return pid_ > 0; }
+    // Waits for it to end; the exit code, or -1 when it did not exit normally.
+    int Wait();
+    // Sends the signal, then waits as Wait() does.
+    int Stop(int signal);
+
+private:
+    int pid_ = -1;
+};
+
+// The full path of a program found in $PATH; empty when there is none.
+std::filesystem::path FindProgram(const std::string& name);
 
 // What the probe process did.
 struct ProbeRun {

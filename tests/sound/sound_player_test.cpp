@@ -25,17 +25,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t U8Silence = 0x80;
 constexpr std::uint8_t ZeroSilence = 0x00;
 
-// A sound no device could make up: every byte value in a fixed order, starting
-// and ending away from silence.
-Bytes Pattern(std::size_t count, unsigned step, unsigned offset)
-{
-    Bytes samples(count);
-    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<std::uint8_t>(i * step + offset);
-    samples.front() = 0x01;
-    samples.back() = 0xFF;
-    return samples;
-}
-
 // The device's output is the sound from its first byte, then only silence.
 ::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, std::uint8_t silence)
 {
@@ -94,7 +83,7 @@ protected:
     // A sound file of 8-bit mono samples at 22,050 Hz.
     Bytes WriteSound(const fs::path& file, std::size_t count, unsigned seed)
     {
-        Bytes samples = Pattern(count, 37 + 2 * seed, seed);
+        Bytes samples = soundtest::Pattern(count, 37 + 2 * seed, seed);
         soundtest::WriteU8MonoWave(file, 22050, samples);
         return samples;
     }
@@ -144,7 +133,7 @@ TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
     // Unpaced, the disk driver plays faster than real time; paced, it takes a
     // buffer's time per buffer, exactly so at 8,000 frames per second.
     environment.erase("SDL_DISKAUDIODELAY");
-    const Bytes samples = Pattern(2000, 41, 5);
+    const Bytes samples = soundtest::Pattern(2000, 41, 5);
     soundtest::WriteU8MonoWave(scratch / "quarter-second.wav", 8000, samples);
 
     const soundtest::ProbeRun run = Run({Play(scratch / "quarter-second.wav")});
