@@ -1,7 +1,150 @@
+// The Qt front end: one widget per window, one override cursor, and the
+// dialog manager's waits spent in Qt's event loop.
 #include "platform/qt/qt_front_end.h"
 
-namespace platform {
+#include <QApplication>
+#include <QPointer>
+#include <map>
+#include <string>
+#include <vector>
 
-std::unique_ptr<FrontEnd> OpenQtFrontEnd(int&, char**) { return nullptr; }
+#include "platform/dialog/dialog_manager.h"
+#include "platform/qt/cursor_display.h"
+#include "platform/qt/dialog_window.h"
+#include "platform/qt/display_flush.h"
+#include "platform/qt/input_delivery.h"
+#include "platform/qt/message_box_window.h"
+#include "platform/qt/platform_choice.h"
+
+namespace platform {
+namespace {
+
+// The arguments a QApplication keeps a reference to for its whole life.
+struct ApplicationArguments {
+    explicit ApplicationArguments(const char* program) : name(program ? program : "timbrola") {}
+    std::string name;
+    std::vector<char*> argv{name.data(), nullptr};
+    int argc = 1;
+};
+
+// A top-level widget the front end owns; one its Qt parent deleted first is left alone.
+class OpenWindow {
+public:
+    explicit OpenWindow(ShownWindow* shown) : shown_(shown), widget_(&shown->Widget()) {}
+    OpenWindow(const OpenWindow&) = delete;
+    OpenWindow& operator=(const OpenWindow&) = delete;
+    ~OpenWindow() { delete widget_.data(); }
+
+    // nullptr once the widget is gone.
+    ShownWindow* Shown() const { return widget_ ? shown_ : nullptr; }
+
+private:
+    ShownWindow* shown_;
+    QPointer<QWidget> widget_;
+};
+
+class QtFrontEnd final : public FrontEnd {
+public:
+    // arguments is empty when the process already has its QApplication.
+    explicit QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments);
+    ~QtFrontEnd() override;
+
+    void WindowCreated(const WindowView& window) override;
+    void WindowShown(const WindowView& window) override;
+    void WindowChanged(const WindowView& window) override;
+    void WindowDestroyed(WindowId window) override;
+    void CursorChanged(CursorShape shape, bool visible) override;
+    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
+
+private:
+    ShownWindow* Find(WindowId id) const;
+
+    // Declared first so it is destroyed last, after every widget.
+    std::unique_ptr<ApplicationArguments> arguments_;
+    std::unique_ptr<QApplication> application_;
+    InputDelivery input_;
+    CursorDisplay cursor_;
+    std::map<WindowId, std::unique_ptr<OpenWindow>> windows_;
+};
+
+QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments) : arguments_(std::move(arguments))
+{
+    if (arguments_) {
+        application_ = std::make_unique<QApplication>(arguments_->argc, arguments_->argv.data());
+        // Windows end only through the dialog manager; a quit would end every wait at once.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+}
+
+QtFrontEnd::~QtFrontEnd()
+{
+    // Newest first: a message box before the dialog that owns it.
+    while (!windows_.empty()) windows_.erase(std::prev(windows_.end()));
+}
+
+ShownWindow* QtFrontEnd::Find(WindowId id) const
+{
+    const auto found = windows_.find(id);
+    return found == windows_.end() ? nullptr : found->second->Shown();
+}
+
+void QtFrontEnd::WindowCreated(const WindowView& window)
+{
+    ShownWindow* shown = nullptr;
+    if (window.kind == WindowKind::MessageBox) {
+        ShownWindow* owner = window.owner ? Find(*window.owner) : nullptr;
+        shown = new MessageBoxWindow(window, owner ? &owner->Widget() : nullptr, input_);
+    } else {
+        shown = new DialogWindow(window, input_);
+    }
+    windows_[window.id] = std::make_unique<OpenWindow>(shown);
+}
+
+void QtFrontEnd::WindowShown(const WindowView& window)
+{
+    ShownWindow* shown = Find(window.id);
+    if (!shown) return;
+    shown->Apply(window);
+    QWidget& widget = shown->Widget();
+    widget.show();
+    widget.raise();
+    widget.activateWindow();
+}
+
+void QtFrontEnd::WindowChanged(const WindowView& window)
+{
+    if (ShownWindow* shown = Find(window.id)) shown->Apply(window);
+}
+
+void QtFrontEnd::WindowDestroyed(WindowId window) { windows_.erase(window); }
+
+void QtFrontEnd::CursorChanged(CursorShape shape, bool visible) { cursor_.Show(shape, visible); }
+
+void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
+{
+    // Undo what the window system changed on its own and the dialog manager
+    // did not take up (a minimise of a disabled dialog, a focus moved on activation).
+    const DialogManager& manager = DialogManager::Instance();
+    for (const auto& [id, window] : windows_) {
+        ShownWindow* shown = window->Shown();
+        if (!shown) continue;
+        if (const auto view = manager.Window(id)) shown->Apply(*view);
+    }
+    input_.Wait(timeout);
+    // What was painted reaches the screen before the dialog manager runs on.
+    FlushDisplay();
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return std::make_unique<QtFrontEnd>(nullptr);
+    if (QCoreApplication::instance()) return nullptr;  // a process without widgets
+    const std::optional<std::string> platform = ChooseQtPlatform();
+    if (!platform) return nullptr;
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+    return std::make_unique<QtFrontEnd>(std::make_unique<ApplicationArguments>(argc > 0 ? argv[0] : nullptr));
+}
 
 }  // namespace platform

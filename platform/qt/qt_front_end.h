@@ -7,7 +7,9 @@
 
 namespace platform {
 
-// A Qt front end when a display can be opened; nullptr otherwise.
+// A Qt front end when a display can be opened; nullptr otherwise. It uses
+// the QApplication the process already has, or makes one that sees only
+// argv[0] (the program takes no command line, so none goes to Qt either).
 std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv);
 
 }  // namespace platform

@@ -1,0 +1,33 @@
+// Waits in a nested QEventLoop that a delivery or a precise timer quits.
+#include "platform/qt/input_delivery.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace platform {
+
+void InputDelivery::Wait(std::optional<std::chrono::milliseconds> timeout)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);  // the dialog manager's timers have a 1 ms period
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (timeout) timer.start(*timeout);
+
+    waiting_ = &loop;
+    const int status = loop.exec();
+    waiting_ = nullptr;
+    // An application told to quit ends every event loop at once; wait for
+    // one batch of events instead of spinning.
+    if (status == -1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void InputDelivery::Deliver(const std::function<void(DialogManager&)>& input)
+{
+    input(DialogManager::Instance());
+    if (waiting_) waiting_->quit();
+}
+
+}  // namespace platform
