@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +40,6 @@ using Step = HeadlessFrontEnd::Step;
 const std::vector<std::string> FileNames = {"Trumpet.Wav", "Oboe.Wav", "Clarinet.Wav"};
 
 WindowView Dialog() { return *DialogManager::Instance().TopWindow(WindowKind::Dialog); }
-HWND DialogHandle() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(Dialog().id)); }
 void Close(DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }
 
 // The messages that reached the dialog procedure and what it answered.
@@ -67,8 +68,8 @@ ModuleInstance Application{&ApplicationResources};
 
 // Runs the real dialog with the steps (in this process); returns what
 // DialogBox returned. The front end is kept for its first frames.
-struct Run {
-    explicit Run(std::vector<Step> steps) : frontEnd(std::move(steps))
+struct DialogRun {
+    explicit DialogRun(std::vector<Step> steps) : frontEnd(std::move(steps))
     {
         handled.clear();
         DialogManager::Instance().SetFrontEnd(&frontEnd);
@@ -134,80 +135,88 @@ struct timespec ModificationTime(const fs::path& file)
     return status.st_mtim;
 }
 
+// Every run that renders happens in a fresh child, so that this process keeps
+// the phases of program start for the next fork.
 class ApplicationTest : public ::testing::Test {
 protected:
+    static void InFreshProcess(const std::function<void()>& body) { EXPECT_EQ(RunInFreshProcess(body), 0); }
     ScratchDirectory scratch;
 };
 
 TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady)
 {
-    CreationOrder order(scratch.Path());
-    WindowView ready;
-    const Run run({[&](DialogManager& m) {
-        ready = Dialog();
-        EXPECT_EQ(m.CursorDisplayCount(), 0);
-        EXPECT_EQ(m.Cursor(), platform::CursorShape::Arrow);
-        Close(m);
-    }});
+    InFreshProcess([&] {
+        // The files are the three instruments rendered in table order in one run.
+        ScratchDirectory expected;
+        WriteFreshly(expected.Path(), {0, 1, 2});
+        fs::current_path(scratch.Path());
+        CreationOrder order(scratch.Path());
+        WindowView ready;
+        const DialogRun run({[&](DialogManager& m) {
+            ready = Dialog();
+            EXPECT_EQ(m.CursorDisplayCount(), 0);
+            EXPECT_EQ(m.Cursor(), platform::CursorShape::Arrow);
+            Close(m);
+        }});
 
-    // Before the pass: what the first frame showed.
-    const WindowView& first = run.FirstFrame();
-    EXPECT_EQ(first.caption, "Timbrola");
-    EXPECT_EQ(first.Control(13)->text, "Preparing Data...");
-    EXPECT_EQ(EnabledButtons(first), (std::vector<bool>{false, false, false}));
+        // Before the pass: what the first frame showed.
+        const WindowView& first = run.FirstFrame();
+        EXPECT_EQ(first.caption, "Timbrola");
+        EXPECT_EQ(first.Control(13)->text, "Preparing Data...");
+        EXPECT_EQ(EnabledButtons(first), (std::vector<bool>{false, false, false}));
 
-    EXPECT_EQ(order.Names(), FileNames);
-    EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(ready.Control(13)->text, " ");
-    EXPECT_EQ(ready.focusedControl, 10);
-    EXPECT_TRUE(ready.FocusVisible());
-    using platform::CursorShape;
-    EXPECT_EQ(run.frontEnd.CursorChanges(),
-              (std::vector<std::pair<CursorShape, bool>>{{CursorShape::Wait, true}, {CursorShape::Arrow, true}}));
-
-    // The files are the three instruments rendered in table order in one run.
-    ScratchDirectory expected;
-    WriteFreshly(expected.Path(), {0, 1, 2});
-    for (const std::string& name : FileNames)
-        EXPECT_EQ(ReadBytes(scratch.Path() / name), ReadBytes(expected.Path() / name)) << name;
+        EXPECT_EQ(order.Names(), FileNames);
+        EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(ready.Control(13)->text, " ");
+        EXPECT_EQ(ready.focusedControl, 10);
+        EXPECT_TRUE(ready.FocusVisible());
+        using platform::CursorShape;
+        EXPECT_EQ(run.frontEnd.CursorChanges(),
+                  (std::vector<std::pair<CursorShape, bool>>{{CursorShape::Wait, true}, {CursorShape::Arrow, true}}));
+        for (const std::string& name : FileNames)
+            EXPECT_EQ(ReadBytes(scratch.Path() / name), ReadBytes(expected.Path() / name)) << name;
+    });
 }
 
 TEST_F(ApplicationTest, TheTimerFiresOnceAndMessagesAreAnsweredAsDocumented)
 {
-    Run run({[&](DialogManager& m) {
-                 m.Key(Dialog().id, DialogKey::Escape);
-                 m.SystemCommand(Dialog().id, SC_MINIMIZE);
-             },
-             [&](DialogManager& m) {
-                 EXPECT_TRUE(Dialog().minimized) << "an unhandled system command gets its default handling";
-                 m.SystemCommand(Dialog().id, SC_RESTORE);
-             },
-             [&](DialogManager& m) { Close(m); }});
-    EXPECT_EQ(run.result, 0);
-    ASSERT_FALSE(handled.empty());
-    EXPECT_EQ(handled.front().message, WM_INITDIALOG);
-    EXPECT_TRUE(handled.front().result);
-    EXPECT_EQ(Count(WM_TIMER, PreparationTimerId), 1);
-    const auto answer = [](UINT message, WPARAM wParam) {
-        for (const Handled& h : handled)
-            if (h.message == message && h.wParam == wParam) return h.result;
-        return -1;
-    };
-    EXPECT_EQ(answer(WM_COMMAND, IDCANCEL), FALSE);
-    EXPECT_EQ(answer(WM_SYSCOMMAND, SC_MINIMIZE), FALSE);
-    EXPECT_EQ(answer(WM_SYSCOMMAND, SC_CLOSE), TRUE);
+    InFreshProcess([&] {
+        DialogRun run({[&](DialogManager& m) {
+                     m.Key(Dialog().id, DialogKey::Escape);
+                     m.SystemCommand(Dialog().id, SC_MINIMIZE);
+                 },
+                 [&](DialogManager& m) {
+                     EXPECT_TRUE(Dialog().minimized) << "an unhandled system command gets its default handling";
+                     m.SystemCommand(Dialog().id, SC_RESTORE);
+                 },
+                 [&](DialogManager& m) { Close(m); }});
+        EXPECT_EQ(run.result, 0);
+        ASSERT_FALSE(handled.empty());
+        EXPECT_EQ(handled.front().message, WM_INITDIALOG);
+        EXPECT_TRUE(handled.front().result);
+        EXPECT_EQ(Count(WM_TIMER, PreparationTimerId), 1);
+        const auto answer = [](UINT message, WPARAM wParam) {
+            for (const Handled& h : handled)
+                if (h.message == message && h.wParam == wParam) return h.result;
+            return -1;
+        };
+        EXPECT_EQ(answer(WM_COMMAND, IDCANCEL), FALSE);
+        EXPECT_EQ(answer(WM_SYSCOMMAND, SC_MINIMIZE), FALSE);
+        EXPECT_EQ(answer(WM_SYSCOMMAND, SC_CLOSE), TRUE);
+    });
 }
 
 TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton)
 {
     // Trumpet's file (7,982 bytes) is the only one over this size limit.
     const int status = RunInFreshProcess([&] {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // the limit is for the sound files only
         signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit = {7500, 7500};
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
         std::vector<std::string> warnings;
         WindowView ready, afterKeys;
-        Run({[&](DialogManager& m) {
+        DialogRun({[&](DialogManager& m) {
                  const auto box = m.TopWindow(WindowKind::MessageBox);
                  ASSERT_TRUE(box);
                  warnings.push_back(box->Control(0xFFFF)->text);
@@ -248,24 +257,26 @@ TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt)
 
 TEST_F(ApplicationTest, ASecondRunRewritesNothing)
 {
-    Run({[](DialogManager& m) { Close(m); }});
+    InFreshProcess([] { DialogRun({[](DialogManager& m) { Close(m); }}); });
     std::vector<struct timespec> before;
     for (const std::string& name : FileNames) before.push_back(ModificationTime(name));
     CreationOrder order(scratch.Path());
 
-    WindowView ready;
-    Run({[&](DialogManager& m) {
-        ready = Dialog();
-        Close(m);
-    }});
+    InFreshProcess([] {
+        WindowView ready;
+        DialogRun({[&](DialogManager& m) {
+            ready = Dialog();
+            Close(m);
+        }});
+        EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(ready.Control(13)->text, " ");
+    });
     EXPECT_TRUE(order.Names().empty());
     for (std::size_t i = 0; i < FileNames.size(); ++i) {
         const struct timespec after = ModificationTime(FileNames[i]);
         EXPECT_EQ(after.tv_sec, before[i].tv_sec);
         EXPECT_EQ(after.tv_nsec, before[i].tv_nsec);
     }
-    EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(ready.Control(13)->text, " ");
 }
 
 TEST_F(ApplicationTest, OnlyAMissingOboeIsRenderedAndItStartsFromPhaseZero)
@@ -274,10 +285,11 @@ TEST_F(ApplicationTest, OnlyAMissingOboeIsRenderedAndItStartsFromPhaseZero)
     WriteFreshly(oboeAlone.Path(), {1});
     WriteFreshly(afterTrumpet.Path(), {0, 1});
     WriteFreshly(scratch.Path(), {0, 2});
+    fs::current_path(scratch.Path());
     const auto trumpet = ReadBytes("Trumpet.Wav");
     CreationOrder order(scratch.Path());
 
-    ASSERT_EQ(RunInFreshProcess([&] { Run({[](DialogManager& m) { Close(m); }}); }), 0);
+    ASSERT_EQ(RunInFreshProcess([&] { DialogRun({[](DialogManager& m) { Close(m); }}); }), 0);
     EXPECT_EQ(order.Names(), std::vector<std::string>{"Oboe.Wav"});
     EXPECT_EQ(ReadBytes("Oboe.Wav"), ReadBytes(oboeAlone.Path() / "Oboe.Wav"));
     EXPECT_NE(ReadBytes("Oboe.Wav"), ReadBytes(afterTrumpet.Path() / "Oboe.Wav"));
@@ -303,19 +315,23 @@ TEST_F(ApplicationTest, AnyDirectoryEntryNamedLikeTheFileCountsAsPresent)
         SCOPED_TRACE(planted.what);
         ScratchDirectory directory;
         planted.plant();
-        WindowView ready;
-        Run({[&](DialogManager& m) {
-            ready = Dialog();
-            Close(m);
-        }});
-        EXPECT_TRUE(ready.Control(12)->enabled);
-        EXPECT_FALSE(DialogManager::Instance().TopWindow(WindowKind::MessageBox));
+        InFreshProcess([&] {
+            WindowView ready;
+            DialogRun({[&](DialogManager& m) {
+                ready = Dialog();
+                Close(m);
+            }});
+            EXPECT_TRUE(ready.Control(12)->enabled);
+            EXPECT_FALSE(DialogManager::Instance().TopWindow(WindowKind::MessageBox));
+        });
         planted.check();
     }
 }
 
 TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother)
 {
+    // Others may pass through the scratch directory, and write in its "sounds".
+    fs::permissions(scratch.Path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
     const fs::path sounds = scratch.Path() / "sounds";
     fs::create_directory(sounds);
     fs::permissions(sounds, fs::perms::all);
@@ -338,7 +354,13 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother)
         setenv("SDL_DISKAUDIOFILE", (sounds / "warnings.raw").c_str(), 1);
 
         std::vector<std::string> warnings;
+        const fs::path heard = sounds / "warnings.raw";
         const auto dismissWarning = [&](DialogManager& m) {
+            // The warning sound plays on while the box is up; wait until it has been heard.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!(fs::exists(heard) && fs::file_size(heard) > 0) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GT(fs::exists(heard) ? fs::file_size(heard) : 0, 0u) << "the warning is heard";
             const auto box = m.TopWindow(WindowKind::MessageBox);
             ASSERT_TRUE(box);
             EXPECT_EQ(box->caption, "Timbrola");
@@ -349,7 +371,7 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother)
             m.Click(box->id, IDOK);
         };
         WindowView ready;
-        Run({dismissWarning, dismissWarning, dismissWarning, [&](DialogManager& m) {
+        DialogRun({dismissWarning, dismissWarning, dismissWarning, [&](DialogManager& m) {
                  ready = Dialog();
                  m.Key(Dialog().id, DialogKey::Enter);
                  m.Key(Dialog().id, DialogKey::Space);
@@ -365,7 +387,6 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother)
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::is_empty(locked));
-    EXPECT_GT(fs::file_size(sounds / "warnings.raw"), 0u) << "each warning is heard";
 }
 
 TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn)
@@ -376,7 +397,7 @@ TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn)
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
         setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-        Run({[](DialogManager& m) {
+        DialogRun({[](DialogManager& m) {
                  m.Key(Dialog().id, DialogKey::Tab);
                  m.Key(Dialog().id, DialogKey::Space);
              },

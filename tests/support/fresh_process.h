@@ -9,18 +9,29 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 
-// The child's exit status: 0 when body ran without a failed expectation;
-// 128 + the signal number when it was killed.
+// The child's exit status: 0 when body ran without a failed expectation, 1
+// when one failed, 2 when body threw; 128 + the signal number when it was killed.
 inline int RunInFreshProcess(const std::function<void()>& body)
 {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        body();
+        // Nothing may escape the child: the test framework would go on running tests in it.
+        int status = 0;
+        try {
+            body();
+            status = ::testing::Test::HasFailure() ? 1 : 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "fresh process: %s\n", error.what());
+            status = 2;
+        } catch (...) {
+            status = 2;
+        }
         std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+        _exit(status);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return -1;
