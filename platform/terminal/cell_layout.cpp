@@ -67,6 +67,7 @@ WindowCells LayOutIcon(const WindowView& view, int rows)
 {
     WindowCells cells;
     cells.id = view.id;
+    cells.minimized = true;
     const int width = std::max({TextWidth(view.caption) + 6, TextWidth(RestoreHint) + 2, TextWidth(CloseHint) + 4});
     cells.frame = CellRect{0, std::max(0, rows - 3), width, 3};
     PlaceFrameLabels(cells, view, false, false);
@@ -247,7 +248,8 @@ std::optional<Hit> HitTest(const ScreenLayout& layout, int column, int row)
     for (auto window = layout.windows.rbegin(); window != layout.windows.rend(); ++window) {
         if (!window->frame.Contains(column, row)) continue;
         if (window->close && window->close->Contains(column, row)) return Hit{window->id, Hit::Kind::Close, 0};
-        if (window->minimize && window->minimize->Contains(column, row)) return Hit{window->id, Hit::Kind::Minimize, 0};
+        if (window->minimized || (window->minimize && window->minimize->Contains(column, row)))
+            return Hit{window->id, Hit::Kind::Minimize, 0};
         if (const ControlCells* control = window->ControlAt(column, row))
             return Hit{window->id, Hit::Kind::Control, control->id};
         return std::nullopt;  // the top window covers whatever lies beneath

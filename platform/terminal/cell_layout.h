@@ -40,6 +40,7 @@ struct ControlCells {
 // The cells of one shown window. A minimised dialog is laid out as its icon.
 struct WindowCells {
     WindowId id = 0;
+    bool minimized = false;               // laid out as an icon: a click anywhere on it restores
     CellRect frame;                       // the border included
     CellRect caption;                     // in the top border, blanks around the caption included
     std::vector<ControlCells> controls;   // visible controls, in template order

@@ -1,0 +1,110 @@
+// The front end under a dialog of the tests' own (panel_program.cpp):
+// the busy mark while the loop is blocked, a failure that ends the program,
+// a long message box, mouse clicks on buttons and on the frame's hints,
+// Esc reaching the dialog, minimising and restoring.
+#include <csignal>
+
+#include "terminal_fixture.h"
+
+#ifndef PANEL_PROGRAM
+#error "PANEL_PROGRAM must name the terminal_panel executable"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Panel : public TerminalFixture {
+protected:
+    void StartPanel()
+    {
+        Start({PANEL_PROGRAM});
+        ASSERT_TRUE(pane->WaitForText("[>  Box   <]")) << pane->Screen();
+    }
+
+    // The cell where text starts on the screen; (-1, -1) when it is not there.
+    std::pair<int, int> CellOf(const std::string& text) const
+    {
+        const StyledScreen screen = pane->Styled();
+        for (std::size_t row = 0; row < screen.rows.size(); ++row) {
+            const std::string line = screen.Text(row);
+            if (const std::size_t at = line.find(text); at != std::string::npos)
+                return {static_cast<int>(at), static_cast<int>(row)};
+        }
+        return {-1, -1};
+    }
+
+    void ClickOn(const std::string& text) const
+    {
+        const auto [column, row] = CellOf(text);
+        ASSERT_GE(row, 0) << text << " is not on the screen:\n" << pane->Screen();
+        pane->Click(column + 1, row);
+    }
+};
+
+TEST_F(Panel, TheBusyMarkShowsWhileTheLoopIsBlockedAndKeysWaitTheirTurn)
+{
+    StartPanel();
+    pane->Keys({"Tab", "Space"});
+    ASSERT_TRUE(pane->WaitForText(" busy ")) << pane->Screen();
+    EXPECT_NE(pane->Screen().find("command 21"), std::string::npos);
+    pane->Keys({"Tab"});  // typed while the dialog is blocked
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(pane->Screen().find("[>  Wait  <]"), std::string::npos) << "handled only once the dialog runs again";
+    ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find(" busy ") == std::string::npos; })) << pane->Screen();
+    EXPECT_TRUE(pane->WaitForText("[>  Fail  <]")) << pane->Screen();
+}
+
+TEST_F(Panel, AFailureInsideTheDialogRestoresTheTerminalAndShowsWhatWasSaid)
+{
+    StartPanel();
+    pane->Keys({"BTab", "Space"});  // Shift+Tab wraps round to Fail
+    EXPECT_EQ(pane->WaitForEnd(), "signal " + std::to_string(SIGABRT));
+    ExpectTerminalRestored();
+    EXPECT_TRUE(pane->WaitForText("failed on purpose")) << "standard error, held back meanwhile, comes out after:\n"
+                                                        << pane->Screen();
+}
+
+TEST_F(Panel, TheMouseClicksButtonsAndTheCloseHintAndEscReachesTheDialog)
+{
+    StartPanel();
+    ClickOn("Box");
+    ASSERT_TRUE(pane->WaitForText("wrapped between words.")) << pane->Screen();
+    const auto [firstColumn, firstRow] = CellOf("This box says");
+    const auto [secondColumn, secondRow] = CellOf("wrapped between words.");
+    EXPECT_EQ(secondRow, firstRow + 1) << "a long text wraps onto a second line";
+    EXPECT_LE(secondColumn, firstColumn + 26);
+    ClickOn("F9 Minimize");  // the dialog's, below the box: the dialog takes no input meanwhile
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(pane->Screen().find("F9 Restore"), std::string::npos);
+    ClickOn("OK");
+    ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find("This box says") == std::string::npos; })) << pane->Screen();
+    EXPECT_NE(pane->Screen().find("command 20"), std::string::npos);
+
+    pane->Keys({"Escape"});
+    EXPECT_TRUE(pane->WaitForText("command 2 ")) << "Esc arrives as the Cancel command:\n" << pane->Screen();
+
+    ClickOn("F10 Close");
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    ExpectTerminalRestored();
+}
+
+TEST_F(Panel, F9MinimisesToAnIconAndEnterOrAClickRestores)
+{
+    StartPanel();
+    pane->Keys({"F9"});
+    ASSERT_TRUE(pane->WaitForText("F9 Restore")) << pane->Screen();
+    EXPECT_EQ(pane->Screen().find("Box"), std::string::npos) << "no controls while minimised";
+    pane->Keys({"Tab", "Enter"});
+    ASSERT_TRUE(pane->WaitForText("[>  Box   <]")) << "Tab did nothing, Enter restored:\n" << pane->Screen();
+    EXPECT_EQ(pane->Screen().find("command"), std::string::npos) << "Enter on the icon pressed no button";
+
+    pane->Keys({"F9"});
+    ASSERT_TRUE(pane->WaitForText("F9 Restore")) << pane->Screen();
+    ClickOn("Panel");
+    ASSERT_TRUE(pane->WaitForText("[>  Box   <]")) << pane->Screen();
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Scratch directories and panes for the terminal tests.
+#include "terminal_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+TerminalFixture::TerminalFixture()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-terminal-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
+    scratch = pattern;
+    work = scratch / "work";
+    run = scratch / "run";
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(run);
+    // Others may read and enter: some tests run the program as another user.
+    using std::filesystem::perms;
+    std::filesystem::permissions(scratch, perms::owner_all | perms::group_read | perms::group_exec |
+                                              perms::others_read | perms::others_exec);
+    std::filesystem::permissions(run, perms::all);
+}
+
+TerminalFixture::~TerminalFixture()
+{
+    pane.reset();
+    std::error_code ignored;
+    std::filesystem::permissions(scratch, std::filesystem::perms::all, ignored);
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+std::vector<std::string> TerminalFixture::Environment() const
+{
+    std::vector<std::string> environment = {
+        "TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin", "SDL_AUDIODRIVER=disk",
+        "SDL_DISKAUDIOFILE=" + (run / "sound.raw").string(), "SDL_DISKAUDIODELAY=0"};
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    return environment;
+}
+
+TmuxPane& TerminalFixture::Start(const std::vector<std::string>& command, int columns, int rows,
+                                 const std::filesystem::path& workDir)
+{
+    pane = std::make_unique<TmuxPane>(run.string(), (workDir.empty() ? work : workDir).string(), columns, rows, command,
+                                      Environment());
+    return *pane;
+}
+
+std::vector<unsigned char> TerminalFixture::CapturedSound() const
+{
+    std::ifstream file(run / "sound.raw", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void TerminalFixture::ExpectTerminalRestored() const
+{
+    EXPECT_EQ(pane->Format("#{alternate_on}"), "0") << "the alternate screen is left";
+    EXPECT_EQ(pane->Format("#{cursor_flag}"), "1") << "the cursor shows again";
+    EXPECT_EQ(pane->Format("#{mouse_any_flag}"), "0") << "mouse reports are off";
+    EXPECT_EQ(pane->Format("#{keypad_cursor_flag}"), "0") << "the cursor keys are back in normal mode";
+}

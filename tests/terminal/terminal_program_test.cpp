@@ -1,0 +1,291 @@
+// The real program at a terminal with no display: a tmux pane, keys and
+// mouse reports typed into it, the screen read back, the sound captured by
+// SDL's disk driver and compared with the file read by libsndfile.
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "terminal_fixture.h"
+
+#ifndef TIMBROLA_PROGRAM
+#error "TIMBROLA_PROGRAM must name the timbrola executable"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const char* const SoundFiles[] = {"Trumpet.Wav", "Oboe.Wav", "Clarinet.Wav"};
+
+// The sample bytes of a WAVE file, as libsndfile reads them.
+std::vector<unsigned char> SamplesOf(const fs::path& file)
+{
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    if (!sound) return {};
+    std::vector<unsigned char> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_read_raw(sound, samples.data(), static_cast<sf_count_t>(samples.size()))));
+    sf_close(sound);
+    return samples;
+}
+
+class TerminalProgram : public TerminalFixture {
+protected:
+    TmuxPane& StartProgram(int columns = 60, int rows = 12) { return Start({TIMBROLA_PROGRAM}, columns, rows); }
+
+    bool AllFilesIn(const fs::path& dir) const
+    {
+        for (const char* name : SoundFiles)
+            if (!fs::exists(dir / name)) return false;
+        return true;
+    }
+
+    // Waits until preparation has ended with the focus shown on Trumpet.
+    void WaitUntilReady() const
+    {
+        ASSERT_TRUE(pane->WaitForText("[>Trumpet <]")) << pane->Screen();
+        ASSERT_TRUE(AllFilesIn(work));
+    }
+
+    // The text between the borders on the status line of the dialog.
+    std::string StatusLine() const
+    {
+        const StyledScreen screen = pane->Styled();
+        for (std::size_t row = 0; row < screen.rows.size(); ++row) {
+            const std::string text = screen.Text(row);
+            if (text.find(" Timbrola ") == std::string::npos) continue;
+            const std::string status = screen.Text(row + 5);
+            const std::size_t left = status.find('x'), right = status.rfind('x');
+            return left < right ? status.substr(left + 1, right - left - 1) : status;
+        }
+        return "(no dialog)";
+    }
+
+    // True once the device got at least the file's samples; then they must be its first bytes.
+    void ExpectPlayed(const char* fileName) const
+    {
+        const std::vector<unsigned char> samples = SamplesOf(work / fileName);
+        ASSERT_FALSE(samples.empty());
+        ASSERT_TRUE(WaitUntil([&] { return CapturedSound().size() >= samples.size(); }))
+            << "captured " << CapturedSound().size() << " of " << samples.size() << " bytes";
+        const std::vector<unsigned char> captured = CapturedSound();
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), captured.begin())) << fileName;
+    }
+};
+
+TEST_F(TerminalProgram, FirstRunPreparesTheFilesPlaysOboeIgnoresEscAndClosesWithF10)
+{
+    StartProgram();
+    WaitUntilReady();
+    const StyledScreen ready = pane->Styled();
+    for (const char* label : {"Trumpet", "Oboe", "Clarinet"}) {
+        ASSERT_TRUE(ready.StyleOf(label)) << label;
+        EXPECT_FALSE(ready.StyleOf(label)->dim) << label << " is enabled";
+    }
+    EXPECT_EQ(StatusLine().find_first_not_of(' '), std::string::npos) << '"' << StatusLine() << '"';
+    EXPECT_EQ(pane->Screen().find("busy"), std::string::npos) << "the hourglass is gone";
+
+    pane->Keys({"Tab"});
+    ASSERT_TRUE(pane->WaitForText("[>  Oboe  <]")) << pane->Screen();
+    pane->Keys({"Space"});
+    ExpectPlayed("Oboe.Wav");
+    EXPECT_EQ(pane->Screen().find("disk"), std::string::npos) << "the sound driver's notes stay off the screen";
+
+    const std::string before = pane->Screen();
+    pane->Keys({"Escape"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(pane->Screen(), before) << "Esc changes nothing";
+    EXPECT_FALSE(pane->Status()) << "Esc does not close the dialog";
+
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    ExpectTerminalRestored();
+}
+
+TEST_F(TerminalProgram, AMouseClickPlaysClarinetAndAltF4Closes)
+{
+    StartProgram();
+    WaitUntilReady();
+    const std::string screen = pane->Screen();
+    std::size_t row = 0, lineStart = 0;
+    const std::size_t at = screen.find("Clarinet");
+    for (std::size_t i = 0; i < at; ++i)
+        if (screen[i] == '\n') {
+            ++row;
+            lineStart = i + 1;
+        }
+    pane->Click(static_cast<int>(at - lineStart), static_cast<int>(row));
+    ExpectPlayed("Clarinet.Wav");
+    EXPECT_TRUE(pane->WaitForText("[>Clarinet<]")) << "the click moved the focus";
+
+    pane->Keys({"M-F4"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    ExpectTerminalRestored();
+}
+
+TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePointerBack)
+{
+    // script sits between the pane and the program and keeps every byte the program wrote.
+    const fs::path typescript = run / "typescript";
+    Start({"script", "-q", "-c", TIMBROLA_PROGRAM, typescript.string()});
+    WaitUntilReady();
+    pane->Keys({"F10"});
+    ASSERT_EQ(pane->WaitForEnd(), "exit 0");
+
+    std::ifstream file(typescript, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::size_t preparing = written.find("Preparing Data...");
+    const std::size_t busy = written.find(" busy ");
+    const std::size_t watch = written.find("\033]22;watch\033\\");
+    const std::size_t arrow = written.find("\033]22;left_ptr\033\\");
+    const std::size_t reset = written.rfind("\033]22;xterm\033\\");
+    ASSERT_NE(preparing, std::string::npos);
+    ASSERT_NE(busy, std::string::npos);
+    ASSERT_NE(watch, std::string::npos);
+    ASSERT_NE(arrow, std::string::npos);
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_LT(preparing, busy) << "the first frame is out before the pass starts";
+    EXPECT_LT(busy, watch);
+    EXPECT_LT(watch, arrow);
+    EXPECT_LT(arrow, reset) << "the terminal gets its own pointer back at the end";
+}
+
+TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother)
+{
+    // As an unprivileged user in a directory it may enter but not write; the program is copied where that user can run it.
+    const fs::path locked = scratch / "locked";
+    const fs::path program = scratch / "timbrola";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    fs::copy_file(TIMBROLA_PROGRAM, program);
+    Start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program.string()}, 60, 12, locked);
+
+    const char* const dismissKeys[] = {"Enter", "Space", "Enter"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string warning = std::string("Could not create ") + SoundFiles[k] + ".";
+        ASSERT_TRUE(pane->WaitForText(warning)) << pane->Screen();
+        const std::string screen = pane->Screen();
+        for (int other = 0; other < 3; ++other) {
+            if (other == k) continue;
+            EXPECT_EQ(screen.find(SoundFiles[other]), std::string::npos) << "one box at a time";
+        }
+        const StyledScreen styled = pane->Styled();
+        for (std::size_t row = 0; row < styled.rows.size(); ++row) {
+            if (styled.Text(row).find(warning) == std::string::npos) continue;
+            EXPECT_NE(styled.Text(row - 2).find(" Timbrola "), std::string::npos) << "the box's caption";
+            EXPECT_NE(styled.Text(row).find("/!\\"), std::string::npos) << "the exclamation icon";
+        }
+        EXPECT_NE(screen.find("[> OK <]"), std::string::npos);
+        pane->Keys({dismissKeys[k]});
+        ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find(warning) == std::string::npos; })) << pane->Screen();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return StatusLine().find_first_not_of(' ') == std::string::npos; })) << pane->Screen();
+    const StyledScreen done = pane->Styled();
+    for (const char* label : {"Trumpet", "Oboe", "Clarinet"}) {
+        ASSERT_TRUE(done.StyleOf(label)) << label;
+        EXPECT_TRUE(done.StyleOf(label)->dim) << label << " stays greyed";
+    }
+    EXPECT_EQ(pane->Screen().find("[>"), std::string::npos) << "the focus on a disabled button does not show";
+    EXPECT_TRUE(fs::is_empty(locked));
+
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    ExpectTerminalRestored();
+}
+
+TEST_F(TerminalProgram, ATerminalTooSmallSaysSoAndTheDialogComesWhenItIsEnlarged)
+{
+    StartProgram(40, 6);
+    ASSERT_TRUE(pane->WaitForText("too small")) << pane->Screen();
+    EXPECT_NE(pane->Screen().find("46x8"), std::string::npos) << pane->Screen();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(fs::is_empty(work)) << "the preparation pass waits until the dialog has been seen";
+
+    pane->Resize(60, 12);
+    WaitUntilReady();
+    EXPECT_EQ(pane->Screen().find("too small"), std::string::npos);
+    pane->Resize(30, 12);
+    ASSERT_TRUE(pane->WaitForText("too small")) << pane->Screen();
+    pane->Resize(50, 10);
+    ASSERT_TRUE(pane->WaitForText("[>Trumpet <]")) << pane->Screen();
+
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    ExpectTerminalRestored();
+}
+
+TEST_F(TerminalProgram, ASignalRestoresTheTerminalAndTheProgramDiesOfIt)
+{
+    const struct {
+        int signal;
+        const char* key;  // typed at the terminal, or empty: sent with kill
+    } cases[] = {{SIGINT, "C-c"}, {SIGTERM, ""}, {SIGHUP, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        fs::remove_all(run);
+        fs::create_directories(run);
+        StartProgram();
+        WaitUntilReady();
+        if (*c.key) {
+            pane->Keys({c.key});
+        } else {
+            kill(pane->ProgramPid(), c.signal);
+        }
+        EXPECT_EQ(pane->WaitForEnd(), "signal " + std::to_string(c.signal));
+        ExpectTerminalRestored();
+        pane.reset();
+    }
+}
+
+TEST(TerminalProgramStart, WithNeitherDisplayNorTerminalItPrintsOneLineAndExitsWithOne)
+{
+    const fs::path dir = fs::temp_directory_path() / ("timbrola-no-terminal-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int none = open("/dev/null", O_RDONLY);
+        dup2(none, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("TERM", "xterm-256color", 1);
+        execl(TIMBROLA_PROGRAM, TIMBROLA_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    auto drain = [](int fd) {
+        std::string text;
+        char buffer[1024];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+        close(fd);
+        return text;
+    };
+    const std::string printed = drain(out[0]);
+    const std::string complaint = drain(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
+    EXPECT_TRUE(complaint.ends_with("\n")) << complaint;
+    EXPECT_NE(complaint.find("terminal"), std::string::npos) << complaint;
+    EXPECT_TRUE(fs::is_empty(dir)) << "no sound file is made when nothing can show the dialog";
+    fs::remove_all(dir);
+}
+
+}  // namespace
