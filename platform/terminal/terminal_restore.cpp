@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -87,6 +88,12 @@ void OnSignal(int signal)
     errno = savedErrno;
 }
 
+// A library that calls exit() skips the screen's close; the leave sequence still runs.
+void OnExit()
+{
+    if (saved.armed) RestoreSaved(true);
+}
+
 void HoldStderr()
 {
     if (!isatty(STDERR_FILENO)) return;
@@ -113,6 +120,7 @@ void CopyBounded(char* target, std::size_t capacity, std::size_t& length, const 
 TerminalRestore::TerminalRestore(int terminalFd)
 {
     if (saved.armed) throw std::logic_error("a terminal restore is armed already");
+    [[maybe_unused]] static const bool exitHandlerRegistered = std::atexit(OnExit) == 0;
     saved = {};
     saved.armed = true;
     saved.fd = terminalFd;

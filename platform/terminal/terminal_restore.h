@@ -5,7 +5,8 @@
 // SIGHUP, SIGQUIT and SIGABRT (an uncaught exception ends in abort) it
 // leaves the screen mode, restores the line settings, shows what was held
 // back, and lets the signal take its previous course: by default the process
-// dies of that same signal. Only one can be armed at a time.
+// dies of that same signal. An exit() that skips the screen's close restores
+// too. Only one can be armed at a time.
 #pragma once
 
 #include <string>

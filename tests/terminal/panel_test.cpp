@@ -3,6 +3,7 @@
 // a long message box, mouse clicks on buttons and on the frame's hints,
 // Esc reaching the dialog, minimising and restoring.
 #include <csignal>
+#include <thread>
 
 #include "terminal_fixture.h"
 
@@ -49,8 +50,10 @@ TEST_F(Panel, TheBusyMarkShowsWhileTheLoopIsBlockedAndKeysWaitTheirTurn)
     ASSERT_TRUE(pane->WaitForText(" busy ")) << pane->Screen();
     EXPECT_NE(pane->Screen().find("command 21"), std::string::npos);
     pane->Keys({"Tab"});  // typed while the dialog is blocked
-    std::this_thread::sleep_for(300ms);
-    EXPECT_NE(pane->Screen().find("[>  Wait  <]"), std::string::npos) << "handled only once the dialog runs again";
+    // While the mark shows, the arrow has not come back, so the Tab can't have been handled yet.
+    if (const std::string during = pane->Screen(); during.find(" busy ") != std::string::npos) {
+        EXPECT_NE(during.find("[>  Wait  <]"), std::string::npos) << "handled only once the dialog runs again";
+    }
     ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find(" busy ") == std::string::npos; })) << pane->Screen();
     EXPECT_TRUE(pane->WaitForText("[>  Fail  <]")) << pane->Screen();
 }
