@@ -9,8 +9,6 @@ namespace {
 
 constexpr int Escape = 27;
 constexpr int CtrlL = 12;
-// xterm reports F1..F12 with Alt held as F49..F60.
-constexpr int AltFunctionKeyOffset = 48;
 
 InputEvent Key(DialogKey key) { return InputEvent{InputEvent::Kind::Key, key, 0, 0}; }
 InputEvent Of(InputEvent::Kind kind) { return InputEvent{kind, DialogKey::Tab, 0, 0}; }
@@ -29,7 +27,7 @@ InputEvent DecodeKey(int code)
     case Escape: return Key(DialogKey::Escape);
     case KEY_F(9): return Of(InputEvent::Kind::Minimize);
     case KEY_F(10):
-    case KEY_F(4 + AltFunctionKeyOffset): return Of(InputEvent::Kind::Close);
+    case AltF4Key: return Of(InputEvent::Kind::Close);
     case KEY_RESIZE: return Of(InputEvent::Kind::Resize);
     case CtrlL: return Of(InputEvent::Kind::Redraw);
     default: return {};

@@ -14,6 +14,9 @@
 
 namespace platform::terminal {
 
+// The curses code of Alt+F4: xterm reports F1..F12 with Alt held as F49..F60.
+inline constexpr int AltF4Key = KEY_F(4 + 48);
+
 struct InputEvent {
     enum class Kind { None, Key, Minimize, Close, MouseDown, MouseUp, MouseClick, Resize, Redraw };
     Kind kind = Kind::None;

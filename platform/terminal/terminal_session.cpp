@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/terminal/key_input.h"
 #include "platform/terminal/pointer_shape.h"
 
 namespace platform::terminal {
@@ -15,6 +16,15 @@ namespace {
 
 // How long an Esc waits for the rest of a key's sequence, in ms: short, as Esc is a key of its own here.
 constexpr int EscapeDelay = 25;
+
+// Keys as xterm and most emulators send them, for terminal types whose
+// description lacks them (a vt100 has no F9, F10 or Shift+Tab).
+struct KeySequence {
+    const char* sequence;
+    int code;
+};
+constexpr KeySequence CommonKeys[] = {
+    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[1;3S", AltF4Key}, {"\033[Z", KEY_BTAB}};
 
 // The terminfo string of that capability, or empty when the terminal has none.
 std::string Capability(const char* name)
@@ -67,6 +77,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Open()
     set_escdelay(EscapeDelay);
     mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
     mouseinterval(0);  // press and release come at once, no click detection delay
+    for (const KeySequence& key : CommonKeys)
+        if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
     return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(restore), screen, pointerShapes));
 }
 
