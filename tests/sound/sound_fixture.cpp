@@ -141,6 +141,13 @@ std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file)
     return AsBytes(samples);
 }
 
+int ChannelCount(const std::filesystem::path& file)
+{
+    SF_INFO info{};
+    const SndfileHandle handle(sf_open(file.c_str(), SFM_READ, &info));
+    return handle ? info.channels : 0;
+}
+
 std::vector<std::uint8_t> Pattern(std::size_t count, unsigned step, unsigned offset)
 {
     std::vector<std::uint8_t> samples(count);

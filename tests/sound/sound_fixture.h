@@ -52,6 +52,9 @@ std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file);
 // the first and last away from silence.
 std::vector<std::uint8_t> Pattern(std::size_t count, unsigned step, unsigned offset);
 
+// The channel count of a sound file; 0 when libsndfile can't open it.
+int ChannelCount(const std::filesystem::path& file);
+
 // The bytes of a file; empty when it can't be read.
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 

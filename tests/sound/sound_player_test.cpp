@@ -22,22 +22,41 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t U8Silence = 0x80;
-constexpr std::uint8_t ZeroSilence = 0x00;
+// What the device receives: its byte of silence and the bytes of one frame.
+struct Layout {
+    std::uint8_t silence;
+    std::size_t frameBytes;
+};
+constexpr Layout U8Mono{0x80, 1};
+constexpr Layout S16Mono{0x00, 2};
+constexpr Layout S16Stereo{0x00, 4};
+
+// Frames in one device buffer of the player.
+constexpr std::size_t BufferFrames = 512;
 
 // The device's output is the sound from its first byte, then only silence.
-::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, std::uint8_t silence)
+// SDL opens a device paused, and its audio thread may play one buffer of
+// silence before the unpause reaches it: the sound may start that late.
+::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, Layout layout)
 {
-    if (captured.size() < expected.size()) {
+    const auto isSilence = [silence = layout.silence](std::uint8_t b) { return b == silence; };
+    const auto lead = static_cast<std::ptrdiff_t>(BufferFrames * layout.frameBytes);
+    const bool late = captured.size() >= static_cast<std::size_t>(lead) + expected.size() &&
+                      std::all_of(captured.begin(), captured.begin() + lead, isSilence) &&
+                      !std::equal(expected.begin(), expected.end(), captured.begin());
+    const auto start = captured.begin() + (late ? lead : 0);
+    if (captured.end() - start < static_cast<std::ptrdiff_t>(expected.size())) {
         return ::testing::AssertionFailure() << "captured " << captured.size() << " bytes of " << expected.size();
     }
-    const auto difference = std::mismatch(expected.begin(), expected.end(), captured.begin());
+    const auto difference = std::mismatch(expected.begin(), expected.end(), start);
     if (difference.first != expected.end()) {
+        const auto sound = std::find_if_not(captured.begin(), captured.end(), isSilence);
         return ::testing::AssertionFailure() << "first difference at byte " << (difference.first - expected.begin())
-                                             << " of " << expected.size();
+                                             << " of " << expected.size() << "; " << captured.size()
+                                             << " bytes captured, the first that is not silence at "
+                                             << (sound - captured.begin());
     }
-    const auto noise = std::find_if(captured.begin() + static_cast<std::ptrdiff_t>(expected.size()), captured.end(),
-                                    [silence](std::uint8_t b) { return b != silence; });
+    const auto noise = std::find_if_not(difference.second, captured.end(), isSilence);
     if (noise != captured.end()) {
         return ::testing::AssertionFailure() << "byte " << (noise - captured.begin()) << " after the sound is "
                                              << int(*noise) << ", not silence";
@@ -107,7 +126,7 @@ TEST_F(SoundPlayerTest, PlaysAn8BitMonoFileSampleForSample)
     const soundtest::ProbeRun run = Run({Play(scratch / "tone.wav")});
 
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat)
@@ -123,9 +142,9 @@ TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat)
                                          Play(scratch / "third.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE, TRUE}));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "1.raw"), first, U8Silence));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "2.raw"), soundtest::AsBytes(second), ZeroSilence));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "3.raw"), third, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "1.raw"), first, U8Mono));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "2.raw"), soundtest::AsBytes(second), S16Stereo));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "3.raw"), third, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
@@ -140,7 +159,7 @@ TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
 
     ASSERT_EQ(run.results, std::vector<int>{TRUE});
     EXPECT_GE(run.micros[0], 250'000);
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse)
@@ -163,9 +182,9 @@ TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse)
     EXPECT_EQ(run.results, std::vector<int>(names.size() + 1, FALSE));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / (name + ".raw")), bell, U8Silence));
+        EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / (name + ".raw")), bell, U8Mono));
     }
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "empty-name.raw"), bell, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "empty-name.raw"), bell, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOne)
@@ -178,7 +197,7 @@ TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOn
 
     EXPECT_EQ(run.results, (std::vector<int>{FALSE, TRUE}));
     EXPECT_FALSE(fs::exists(Output())) << "a device was opened";
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "good.raw"), samples, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "good.raw"), samples, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone)
@@ -188,7 +207,7 @@ TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone)
     EXPECT_EQ(run.results, std::vector<int>{FALSE});
     const Bytes tone = platform::DefaultTone().bytes;
     ASSERT_TRUE(std::any_of(tone.begin(), tone.end(), [](std::uint8_t b) { return b != 0; }));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), tone, ZeroSilence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), tone, S16Mono));
 }
 
 TEST_F(SoundPlayerTest, TheInstalledThemesBellIsTheDefaultSound)
@@ -205,7 +224,8 @@ TEST_F(SoundPlayerTest, TheInstalledThemesBellIsTheDefaultSound)
     const soundtest::ProbeRun run = Run({Play(scratch / "missing.wav")});
 
     EXPECT_EQ(run.results, std::vector<int>{FALSE});
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), bell, ZeroSilence)) << *installed;
+    const Layout layout{0x00, sizeof(float) * static_cast<std::size_t>(soundtest::ChannelCount(*installed))};
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), bell, layout)) << *installed;
 }
 
 enum class Expected { Warning, Bell, Tone };
@@ -235,9 +255,9 @@ TEST_P(MessageBeepTest, PlaysTheSoundOfItsType)
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
     const Bytes captured = soundtest::ReadBytes(Output());
     switch (c.expected) {
-    case Expected::Warning: EXPECT_TRUE(PlayedExactly(captured, warning, U8Silence)); break;
-    case Expected::Bell: EXPECT_TRUE(PlayedExactly(captured, bell, U8Silence)); break;
-    case Expected::Tone: EXPECT_TRUE(PlayedExactly(captured, platform::DefaultTone().bytes, ZeroSilence)); break;
+    case Expected::Warning: EXPECT_TRUE(PlayedExactly(captured, warning, U8Mono)); break;
+    case Expected::Bell: EXPECT_TRUE(PlayedExactly(captured, bell, U8Mono)); break;
+    case Expected::Tone: EXPECT_TRUE(PlayedExactly(captured, platform::DefaultTone().bytes, S16Mono)); break;
     }
 }
 
@@ -259,8 +279,8 @@ TEST_F(SoundPlayerTest, AWarningBeepEndsBeforeTheNextSoundStarts)
                                          Play(scratch / "next.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "beep.raw"), warning, U8Silence));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "next.raw"), samples, U8Silence));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "beep.raw"), warning, U8Mono));
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "next.raw"), samples, U8Mono));
 }
 
 // Any WAVE file plays, its samples reaching the device unchanged.
@@ -313,7 +333,9 @@ TEST_P(WaveFormatTest, ReachesTheDeviceUnchanged)
     const soundtest::ProbeRun run = Run({Play(scratch / "sound.wav")});
 
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), expected, ZeroSilence));
+    const std::size_t sampleBytes = GetParam().subformat == SF_FORMAT_PCM_16 ? 2 : 4;
+    const Layout layout{0x00, sampleBytes * static_cast<std::size_t>(GetParam().channels)};
+    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), expected, layout));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WaveFormatTest,
