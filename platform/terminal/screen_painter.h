@@ -24,7 +24,7 @@ struct Theme {
     attr_t busy = A_REVERSE | A_BOLD;
     attr_t button = A_REVERSE;
     attr_t focusedButton = A_REVERSE | A_BOLD;
-    attr_t disabledButton = A_REVERSE | A_DIM;
+    attr_t disabledButton = A_DIM;   // flat: shows even where the terminal has no dim
     attr_t icon = A_BOLD;
     attr_t notice = A_BOLD;
 };

@@ -40,10 +40,13 @@ std::vector<std::string> TerminalFixture::Environment() const
 }
 
 TmuxPane& TerminalFixture::Start(const std::vector<std::string>& command, int columns, int rows,
-                                 const std::filesystem::path& workDir)
+                                 const std::filesystem::path& workDir, const std::vector<std::string>& extra)
 {
+    // env takes the last of two entries of one name.
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
     pane = std::make_unique<TmuxPane>(run.string(), (workDir.empty() ? work : workDir).string(), columns, rows, command,
-                                      Environment());
+                                      environment);
     return *pane;
 }
 

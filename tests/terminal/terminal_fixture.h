@@ -20,9 +20,10 @@ protected:
 
     // TERM, LANG, PATH, the disk audio driver writing to run/sound.raw, and the sanitizers' options if set.
     std::vector<std::string> Environment() const;
-    // Starts command in a pane of columns x rows cells, in workDir (work/ when empty).
+    // Starts command in a pane of columns x rows cells, in workDir (work/ when empty),
+    // with the environment's entries replaced or extended by extra ones.
     TmuxPane& Start(const std::vector<std::string>& command, int columns = 60, int rows = 12,
-                    const std::filesystem::path& workDir = {});
+                    const std::filesystem::path& workDir = {}, const std::vector<std::string>& extra = {});
     // The bytes the sound device was given so far.
     std::vector<unsigned char> CapturedSound() const;
     // The terminal is as the program found it: main screen, cursor shown, no mouse reports, keypad in normal mode.

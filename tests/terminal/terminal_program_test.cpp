@@ -130,6 +130,23 @@ TEST_F(TerminalProgram, AMouseClickPlaysClarinetAndAltF4Closes)
     ExpectTerminalRestored();
 }
 
+TEST_F(TerminalProgram, OnAMonochromeVt100ButtonsAreReverseFacesAndF10StillCloses)
+{
+    Start({TIMBROLA_PROGRAM}, 60, 12, {}, {"TERM=vt100"});
+    WaitUntilReady();
+    const StyledScreen screen = pane->Styled();
+    for (const char* label : {"Trumpet", "Oboe", "Clarinet"}) {
+        ASSERT_TRUE(screen.StyleOf(label)) << label;
+        EXPECT_TRUE(screen.StyleOf(label)->reverse) << label << " is a raised face";
+        EXPECT_EQ(screen.StyleOf(label)->background, -1) << "no colours on a vt100";
+    }
+    EXPECT_TRUE(screen.StyleOf(">Trumpet")->bold) << "the focus is bold as well as marked";
+    EXPECT_FALSE(screen.StyleOf("Oboe")->bold);
+    pane->Keys({"F10"});  // a vt100's description has no F10: the xterm sequence is known all the same
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    ExpectTerminalRestored();
+}
+
 TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePointerBack)
 {
     // script sits between the pane and the program and keeps every byte the program wrote.
