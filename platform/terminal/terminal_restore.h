@@ -23,9 +23,9 @@ public:
     TerminalRestore& operator=(const TerminalRestore&) = delete;
 
     // The bytes that leave the screen mode when the process is stopped by a
-    // signal (the screen's own close is not run then). At most 511 bytes.
+    // signal (the screen's own close is not run then). At most 512 bytes.
     void SetLeaveSequence(const std::string& sequence);
-    // Bytes sent on every restore, after the screen mode has been left. At most 255 bytes.
+    // Bytes sent on every restore, after the screen mode has been left. At most 256 bytes.
     void SetFinalSequence(const std::string& sequence);
     // Restores the line settings, sends the final sequence and shows what was
     // held back; call it once the screen's own close has run. Later calls do nothing.
