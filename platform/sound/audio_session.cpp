@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -39,7 +40,11 @@ bool AudioSession::Play(DecodedSound sound, bool waitForEnd)
         return true;
     }
     const bool played = playback->WaitForEnd();
-    closing_ = std::thread([finished = std::move(playback)]() mutable { finished.reset(); });
+    try {
+        closing_ = std::thread([finished = std::move(playback)]() mutable { finished.reset(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the device closed here, with the closure that held it.
+    }
     return played;
 }
 

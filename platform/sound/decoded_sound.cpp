@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace platform {
 namespace {
@@ -97,7 +98,11 @@ std::optional<DecodedSound> DecodeSoundFile(const std::filesystem::path& file)
     sound.sampleRate = info.samplerate;
     sound.channels = info.channels;
     sound.format = FormatForSubtype(info.format & SF_FORMAT_SUBMASK);
-    if (!Decode(handle.get(), info.channels, sound.format, sound.bytes)) return std::nullopt;
+    try {
+        if (!Decode(handle.get(), info.channels, sound.format, sound.bytes)) return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // too large to hold: as good as undecodable
+    }
     return sound;
 }
 

@@ -23,8 +23,8 @@ struct DecodedSound {
 // Bytes one sample of that format takes.
 int BytesPerSample(SampleFormat format);
 
-// Every frame of the file, or nothing when it can't be opened or decoded or
-// holds more channels than a device takes. Integer PCM keeps its exact sample
+// Every frame of the file, or nothing when it can't be opened or decoded,
+// holds more channels than a device takes or more bytes than memory does. Integer PCM keeps its exact sample
 // values (24-bit widened to 32-bit); everything else is decoded to 32-bit float.
 std::optional<DecodedSound> DecodeSoundFile(const std::filesystem::path& file);
 
