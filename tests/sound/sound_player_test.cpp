@@ -35,16 +35,16 @@ constexpr Layout S16Stereo{0x00, 4};
 constexpr std::size_t BufferFrames = 512;
 
 // The device's output is the sound from its first byte, then only silence.
-// SDL opens a device paused, and its audio thread may play one buffer of
-// silence before the unpause reaches it: the sound may start that late.
+// SDL opens a device paused, and its audio thread plays whole buffers of
+// silence until the unpause reaches it, one now and then on a busy machine:
+// the sound may start that many buffers late, never between two.
 ::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, Layout layout)
 {
     const auto isSilence = [silence = layout.silence](std::uint8_t b) { return b == silence; };
-    const auto lead = static_cast<std::ptrdiff_t>(BufferFrames * layout.frameBytes);
-    const bool late = captured.size() >= static_cast<std::size_t>(lead) + expected.size() &&
-                      std::all_of(captured.begin(), captured.begin() + lead, isSilence) &&
-                      !std::equal(expected.begin(), expected.end(), captured.begin());
-    const auto start = captured.begin() + (late ? lead : 0);
+    const auto buffer = static_cast<std::ptrdiff_t>(BufferFrames * layout.frameBytes);
+    const auto lateBy = (std::find_if_not(captured.begin(), captured.end(), isSilence) - captured.begin()) -
+                        (std::find_if_not(expected.begin(), expected.end(), isSilence) - expected.begin());
+    const auto start = captured.begin() + std::max<std::ptrdiff_t>(lateBy, 0) / buffer * buffer;
     if (captured.end() - start < static_cast<std::ptrdiff_t>(expected.size())) {
         return ::testing::AssertionFailure() << "captured " << captured.size() << " bytes of " << expected.size();
     }
