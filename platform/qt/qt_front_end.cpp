@@ -116,7 +116,14 @@ void QtFrontEnd::WindowChanged(const WindowView& window)
     if (ShownWindow* shown = Find(window.id)) shown->Apply(window);
 }
 
-void QtFrontEnd::WindowDestroyed(WindowId window) { windows_.erase(window); }
+void QtFrontEnd::WindowDestroyed(WindowId window)
+{
+    ShownWindow* shown = Find(window);
+    QWidget* owner = shown ? shown->Widget().parentWidget() : nullptr;
+    windows_.erase(window);
+    // As a dismissed message box hands the keyboard back to its dialog.
+    if (owner) owner->activateWindow();
+}
 
 void QtFrontEnd::CursorChanged(CursorShape shape, bool visible) { cursor_.Show(shape, visible); }
 

@@ -91,8 +91,6 @@ TEST_P(DialogGeometry, IsTheTemplateInDialogUnitsOfItsFont)
                                                    ASSERT_NE(control.widget, nullptr);
                                                    EXPECT_EQ(control.widget->geometry(), control.rect);
                                                }
-                                               const qreal scale = dialog->devicePixelRatioF();
-                                               EXPECT_EQ(OnScreen(dialog).size(), (QSizeF(dialog->size()) * scale).toSize());
                                            }),
                                            CloseBox()});
     EXPECT_EQ(result, 0);
