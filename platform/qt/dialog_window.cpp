@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/qt/focus_cue.h"
 #include "platform/qt/frame_events.h"
 #include "platform/qt/key_router.h"
 
@@ -59,8 +60,6 @@ void ApplyText(QWidget& widget, const ControlView& control)
 DialogWindow::DialogWindow(const WindowView& view, InputDelivery& input) : view_(view)
 {
     setWindowFlags(FrameFlags(view));
-    // Focus only ever moves by keyboard rules, so its cue always shows.
-    setAttribute(Qt::WA_KeyboardFocusChange);
     for (const ControlView& control : view.controls) controls_.push_back(CreateControl(control, view.id, *this, input));
     new FrameEvents(*this, view.id, input);
     new KeyRouter(*this, view.id, input);
@@ -85,6 +84,7 @@ void DialogWindow::Apply(const WindowView& view)
         if (control.id == view.focusedControl && view.FocusVisible()) focusTarget = &widget;
     }
     if (focusWidget() != focusTarget) focusTarget->setFocus(Qt::TabFocusReason);
+    ShowFocusCue(*this);
 
     if (isMinimized() != view.minimized)
         setWindowState(view.minimized ? windowState() | Qt::WindowMinimized : windowState() & ~Qt::WindowMinimized);

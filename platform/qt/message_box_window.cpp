@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "platform/qt/focus_cue.h"
 #include "platform/qt/frame_events.h"
 #include "platform/qt/key_router.h"
 
@@ -53,6 +54,7 @@ void MessageBoxWindow::Apply(const WindowView& view)
         if (id == view.focusedControl && view.FocusVisible()) focusTarget = button;
     }
     if (focusWidget() != focusTarget) focusTarget->setFocus(Qt::TabFocusReason);
+    ShowFocusCue(*this);
 }
 
 void MessageBoxWindow::setVisible(bool visible)

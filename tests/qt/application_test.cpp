@@ -101,11 +101,13 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
         };
     };
     std::vector<unsigned char> playedBeforeEscape;
+    QImage trumpetFocused;
     const int result = RunApplication(
         {Step{"three enabled buttons", AllEnabled,
               [&] {
                   EXPECT_EQ(StatusText(Dialog())->text(), QStringLiteral(" "));
                   EXPECT_EQ(QApplication::focusWidget(), Button("Trumpet"));
+                  trumpetFocused = DrawnNow(Button("Trumpet"));
                   EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
                   playedBeforeEscape = ReadBytes(DiskAudioFile());
                   TypeInto(Dialog(), Qt::Key_Escape);
@@ -117,8 +119,10 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
                         ClickOn(Button("Oboe"));
                     }),
          Step{"Oboe played", [] { return StartsWith(ReadBytes(DiskAudioFile()), Samples("Oboe.Wav")); },
-              [] {
+              [&] {
                   EXPECT_EQ(QApplication::focusWidget(), Button("Oboe"));
+                  // Trumpet showed the focus cue before any key was typed; now it has none.
+                  EXPECT_NE(DrawnNow(Button("Trumpet")), trumpetFocused);
                   TypeInto(Dialog(), Qt::Key_Tab);
                   TypeInto(Dialog(), Qt::Key_Space);
               }},

@@ -1,0 +1,281 @@
+#!/usr/bin/env bash
+# Timbrola on a real desktop: an X server (Xvfb) with a window manager
+# (openbox) and a sound server (PulseAudio with a null sink recorded from
+# its monitor), all started here and stopped again.
+#
+#   desktop_end_to_end.sh PROGRAM ARTIFACTS
+#
+# 1. In a directory where nothing can be created: three warning boxes, one
+#    after another; afterwards three disabled buttons.
+# 2. In an empty directory: the three files appear; the window shows its
+#    caption, three enabled buttons and a blank status line; a real click on
+#    "Trumpet" plays Trumpet.Wav to the sound server byte for byte; Escape
+#    does nothing; minimise and restore through the window manager; closing
+#    through the window manager ends the program with status 0.
+# 3. Again in that directory: nothing is rewritten; Alt+F4 closes.
+# Screenshots are left in ARTIFACTS for a developer to look at.
+set -euo pipefail
+
+program="$(realpath "$1")"
+artifacts="$2"
+mkdir -p "$artifacts"
+work="$(mktemp -d "${TMPDIR:-/tmp}/timbrola-desktop-XXXXXX")"
+
+# Our own children, stopped by pid in reverse order of starting.
+started=()
+cleanup() {
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+    kill "${started[i]}" 2>/dev/null || true
+    wait "${started[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# ImageMagick's own convert.
+convert_image() {
+  if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else convert "$@"; fi
+}
+
+# Polls a command for up to $1 seconds.
+wait_for() {
+  local seconds="$1"
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# ------------------------------------------------------------------ servers
+
+mkdir -m700 "$work/xdg"
+export XDG_RUNTIME_DIR="$work/xdg"
+mkdir -p "$work/home"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+started+=($!)
+exec 3>&-
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+HOME="$work/home" openbox >"$work/openbox.log" 2>&1 &
+started+=($!)
+wait_for 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+
+HOME="$work/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+  --load="module-null-sink sink_name=cap rate=22050 format=u8 channels=1 norewinds=1" \
+  --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+started+=($!)
+export PULSE_SERVER="unix:$work/native"
+wait_for 20 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$work/pulse.log")"
+
+parec --device=cap.monitor --format=u8 --rate=22050 --channels=1 --raw >"$work/capture.raw" &
+recorder=$!
+started+=($recorder)
+
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY SDL_AUDIODRIVER
+
+# ------------------------------------------------------------------ the window
+
+program_pid=""
+window=""
+
+# Starts the program in directory $1 (already its working directory when $2 is "gone").
+start_program() {
+  if [ "${2:-}" = gone ]; then
+    (cd "$1" && rmdir "$1" && exec "$program") >"$work/program.log" 2>&1 </dev/null &
+  else
+    (cd "$1" && exec "$program") >"$work/program.log" 2>&1 </dev/null &
+  fi
+  program_pid=$!
+  started+=($program_pid)
+}
+
+# The visible windows captioned "Timbrola": the dialog and any message box.
+timbrola_windows() {
+  xdotool search --onlyvisible --name '^Timbrola$' 2>/dev/null || true
+}
+
+count_windows() { [ "$(timbrola_windows | wc -l)" -eq "$1" ]; }
+
+# The dialog: of the windows with the caption, the one that is no transient.
+find_dialog() {
+  local id
+  for id in $(timbrola_windows); do
+    if ! xprop -id "$id" WM_TRANSIENT_FOR | grep -q 'window id'; then
+      window="$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The message box: the window with the caption that is a transient.
+find_box() {
+  local id
+  for id in $(timbrola_windows); do
+    if xprop -id "$id" WM_TRANSIENT_FOR | grep -q 'window id'; then
+      box="$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Sets left, top, width, height: the client area on the screen.
+measure() {
+  local info
+  info="$(xwininfo -id "$window")"
+  left=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  top=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  width=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
+  height=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
+}
+
+# A rectangle given in dialog units (the window is 176 x 48 of them) as an
+# ImageMagick geometry on the screen, shrunk by $5 pixels on every side.
+units_geometry() {
+  local x=$(($1 * width / 176 + left + $5)) y=$(($2 * height / 48 + top + $5))
+  local w=$(($3 * width / 176 - 2 * $5)) h=$(($4 * height / 48 - 2 * $5))
+  echo "${w}x${h}+${x}+${y}"
+}
+
+screenshot() { import -window root "$work/screen.png"; }
+
+# The darkest grey (0 black .. 100 white) in a region of the last screenshot.
+darkest() { convert_image "$work/screen.png" -crop "$1" +repage -colorspace Gray -format '%[fx:round(100*minima)]\n' info:; }
+# The number of colours in a region of the last screenshot.
+colours() { convert_image "$work/screen.png" -crop "$1" +repage -format '%k' info:; }
+
+# Saves the window with its frame from the last screenshot.
+save_window_picture() {
+  local extents l r t b
+  extents="$(xprop -id "$window" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ' ')"
+  IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+  convert_image "$work/screen.png" -crop "$((width + l + r))x$((height + t + b))+$((left - l))+$((top - t))" +repage "$1"
+  echo "screenshot: $1"
+}
+
+button_units=("8 8 48 16" "64 8 48 16" "120 8 48 16")  # Trumpet, Oboe, Clarinet
+status_units="8 32 100 8"
+
+# The darkest grey of each button's inside (its label), one line each.
+button_darkness() {
+  local units
+  for units in "${button_units[@]}"; do
+    # shellcheck disable=SC2086
+    darkest "$(units_geometry $units 3)"
+  done
+}
+
+status_blank() {
+  screenshot
+  # shellcheck disable=SC2086
+  [ "$(colours "$(units_geometry $status_units 0)")" -eq 1 ]
+}
+
+wait_for_exit() {
+  local deadline=$((SECONDS + 15))
+  while kill -0 "$program_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end: $(cat "$work/program.log")"
+    sleep 0.05
+  done
+  local status=0
+  wait "$program_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the program exited with $status: $(cat "$work/program.log")"
+}
+
+# ------------------------------------------------------------------ 1: nothing can be made
+
+mkdir "$work/gone"
+start_program "$work/gone" gone
+for name in Trumpet Oboe Clarinet; do
+  wait_for 20 count_windows 2 || fail "no warning box for $name"
+  find_box || fail "the warning for $name is no transient of the dialog"
+  if [ "$name" = Trumpet ]; then
+    screenshot
+    cp "$work/screen.png" "$artifacts/desktop-warning.png"
+    echo "screenshot: $artifacts/desktop-warning.png"
+  fi
+  xdotool windowactivate --sync "$box" key Return
+  wait_for 20 count_windows 1 || fail "the warning box for $name stayed"
+done
+find_dialog || fail "no dialog after the warnings"
+measure
+wait_for 20 status_blank || fail "the status line did not clear after the warnings"
+mapfile -t disabled < <(button_darkness)
+save_window_picture "$artifacts/desktop-disabled.png"
+wmctrl -i -c "$window"
+wait_for_exit
+
+# ------------------------------------------------------------------ 2: first run
+
+mkdir "$work/run"
+start_program "$work/run"
+wait_for 20 find_dialog || fail "no Timbrola window: $(cat "$work/program.log")"
+files_made() { [ -f "$work/run/Trumpet.Wav" ] && [ -f "$work/run/Oboe.Wav" ] && [ -f "$work/run/Clarinet.Wav" ]; }
+wait_for 20 files_made || fail "the three files were not made"
+measure
+wait_for 20 status_blank || fail "the status line still shows text"
+save_window_picture "$artifacts/desktop-ready.png"
+
+xprop -id "$window" _NET_WM_NAME | grep -q '"Timbrola"$' || fail "caption is not Timbrola"
+actions="$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
+grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" || fail "no minimise: $actions"
+grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "no close: $actions"
+! grep -qE '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" || fail "maximise or resize offered: $actions"
+mapfile -t enabled < <(button_darkness)
+echo "darkest grey of the button labels (0 black, 100 white): disabled ${disabled[*]}, enabled ${enabled[*]}"
+for i in 0 1 2; do
+  # Labels in the enabled colour are near black; disabled ones grey.
+  [ "${enabled[i]}" -le 30 ] || fail "button $i label is not drawn enabled (darkest ${enabled[i]})"
+  [ "${disabled[i]}" -ge $((enabled[i] + 25)) ] ||
+    fail "button $i: disabled ${disabled[i]} vs enabled ${enabled[i]} not told apart"
+done
+
+# A real pointer click on Trumpet.
+read -r x y < <(echo "$((left + 32 * width / 176)) $((top + 16 * height / 48))")
+xdotool mousemove "$x" "$y" click 1
+
+samples_hex="$(tail -c +45 "$work/run/Trumpet.Wav" | od -An -v -tx1 | tr -d ' \n')"
+heard() { od -An -v -tx1 "$work/capture.raw" | tr -d ' \n' | grep -qF "$samples_hex"; }
+wait_for 20 heard || fail "the sound server never received Trumpet.Wav's samples"
+
+# Escape: nothing happens.
+xdotool windowactivate --sync "$window" key Escape
+sleep 0.5
+kill -0 "$program_pid" 2>/dev/null || fail "Escape ended the program"
+count_windows 1 || fail "Escape changed the windows"
+
+# Minimise and restore through the window manager; the minimise must stay.
+xdotool windowminimize --sync "$window"
+sleep 0.5
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN || fail "the window did not stay minimised"
+wmctrl -i -a "$window"
+wait_for 10 count_windows 1 || fail "the window was not restored"
+
+wmctrl -i -c "$window"
+wait_for_exit
+
+# ------------------------------------------------------------------ 3: second run
+
+before="$(stat -c '%n %Y %s' "$work/run"/*.Wav)"
+start_program "$work/run"
+wait_for 20 find_dialog || fail "no Timbrola window on the second run"
+measure
+wait_for 20 status_blank || fail "the second run did not get ready"
+[ "$(stat -c '%n %Y %s' "$work/run"/*.Wav)" = "$before" ] || fail "the second run rewrote a file"
+xdotool windowactivate --sync "$window" key alt+F4
+wait_for_exit
+
+kill -INT "$recorder"
+echo "desktop end to end: passed"
