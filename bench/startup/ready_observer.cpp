@@ -4,21 +4,13 @@
 #include <algorithm>
 
 ReadyObserver::ReadyObserver(platform::FrontEnd& shown, std::function<void()> onReady, Idle whenIdle)
-    : shown_(shown), onReady_(std::move(onReady)), whenIdle_(std::move(whenIdle))
+    : ForwardingFrontEnd(shown), onReady_(std::move(onReady)), whenIdle_(std::move(whenIdle))
 {
 }
 
-void ReadyObserver::WindowCreated(const platform::WindowView& window) { shown_.WindowCreated(window); }
-
-void ReadyObserver::WindowShown(const platform::WindowView& window) { shown_.WindowShown(window); }
-
-void ReadyObserver::WindowChanged(const platform::WindowView& window) { shown_.WindowChanged(window); }
-
-void ReadyObserver::WindowDestroyed(platform::WindowId window) { shown_.WindowDestroyed(window); }
-
 void ReadyObserver::CursorChanged(platform::CursorShape shape, bool visible)
 {
-    shown_.CursorChanged(shape, visible);
+    Shown().CursorChanged(shape, visible);
     const auto now = std::chrono::steady_clock::now();
     if (shape == platform::CursorShape::Wait) hourglassShown_ = now;
     if (shape == platform::CursorShape::Arrow && hourglassShown_ != std::chrono::steady_clock::time_point{})
@@ -32,14 +24,14 @@ void ReadyObserver::WaitForInput(std::optional<std::chrono::milliseconds> timeou
     const auto dialog = platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog);
     if (!ready_ && dialog && DialogReady(*dialog)) {
         // Let Qt paint and flush the ready frame, then it is on the screen.
-        shown_.WaitForInput(std::chrono::milliseconds(0));
+        Shown().WaitForInput(std::chrono::milliseconds(0));
         ready_ = true;
         onReady_();
         return;
     }
     if (ready_ && dialog && whenIdle_(dialog->id)) return;
     if (ready_) timeout = std::min(timeout.value_or(std::chrono::milliseconds(1)), std::chrono::milliseconds(1));
-    shown_.WaitForInput(timeout);
+    Shown().WaitForInput(timeout);
 }
 
 bool DialogReady(const platform::WindowView& dialog)

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "platform/dialog/dialog_manager.h"
-#include "platform/frontend.h"
+#include "tests/qt/forwarding_front_end.h"
 
-class ReadyObserver : public platform::FrontEnd {
+class ReadyObserver : public ForwardingFrontEnd {
 public:
     // Called at each idle moment once ready, with the dialog's id; false
     // when it did nothing, and the observer waits a little for Qt input.
@@ -18,10 +18,6 @@ public:
 
     ReadyObserver(platform::FrontEnd& shown, std::function<void()> onReady, Idle whenIdle);
 
-    void WindowCreated(const platform::WindowView& window) override;
-    void WindowShown(const platform::WindowView& window) override;
-    void WindowChanged(const platform::WindowView& window) override;
-    void WindowDestroyed(platform::WindowId window) override;
     void CursorChanged(platform::CursorShape shape, bool visible) override;
     void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
 
@@ -29,7 +25,6 @@ public:
     double HourglassSeconds() const;
 
 private:
-    platform::FrontEnd& shown_;
     std::function<void()> onReady_;
     Idle whenIdle_;
     bool ready_ = false;

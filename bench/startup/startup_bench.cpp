@@ -92,6 +92,15 @@ fs::path NewDirectory(const fs::path& parent, const char* stem)
     return pattern;
 }
 
+// A 0700 folder for XDG_RUNTIME_DIR inside scratch.
+fs::path PrivateRuntimeDirectory(const fs::path& scratch)
+{
+    const fs::path runtime = scratch / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    return runtime;
+}
+
 struct Start {
     double ready = -1;  // seconds from spawning to the ready signal; negative on failure
     double pass = 0;    // seconds of the preparation pass
@@ -143,9 +152,7 @@ Start StartOnce(const fs::path& directory, const fs::path& runtime)
 void StartupReady(benchmark::State& state)
 {
     const fs::path scratch = NewDirectory(fs::temp_directory_path(), "timbrola-startup");
-    const fs::path runtime = scratch / "runtime";
-    fs::create_directory(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
+    const fs::path runtime = PrivateRuntimeDirectory(scratch);
     // The present files are the program's own, made by one untimed start.
     const fs::path present = NewDirectory(scratch, "present");
     if (StartOnce(present, runtime).ready < 0 || StartOnce(present, runtime).ready < 0) {
@@ -188,9 +195,7 @@ QPushButton* PlayButton(const char* name)
 void ClickToFirstSample(benchmark::State& state)
 {
     const fs::path scratch = NewDirectory(fs::temp_directory_path(), "timbrola-click");
-    const fs::path runtime = scratch / "runtime";
-    fs::create_directory(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
+    const fs::path runtime = PrivateRuntimeDirectory(scratch);
     {
         PrivateSoundServer server(scratch);
         if (!server.Started()) {

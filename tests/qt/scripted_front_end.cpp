@@ -6,21 +6,13 @@
 using namespace std::chrono_literals;
 
 ScriptedFrontEnd::ScriptedFrontEnd(platform::FrontEnd& shown, std::vector<Step> steps, std::chrono::milliseconds patience)
-    : shown_(shown), steps_(std::move(steps)), patience_(patience)
+    : ForwardingFrontEnd(shown), steps_(std::move(steps)), patience_(patience)
 {
 }
 
-void ScriptedFrontEnd::WindowCreated(const platform::WindowView& window) { shown_.WindowCreated(window); }
-
-void ScriptedFrontEnd::WindowShown(const platform::WindowView& window) { shown_.WindowShown(window); }
-
-void ScriptedFrontEnd::WindowChanged(const platform::WindowView& window) { shown_.WindowChanged(window); }
-
-void ScriptedFrontEnd::WindowDestroyed(platform::WindowId window) { shown_.WindowDestroyed(window); }
-
 void ScriptedFrontEnd::CursorChanged(platform::CursorShape shape, bool visible)
 {
-    shown_.CursorChanged(shape, visible);
+    Shown().CursorChanged(shape, visible);
     if (afterCursorChange) afterCursorChange(shape, visible);
 }
 
@@ -38,7 +30,7 @@ void ScriptedFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> tim
     }
     if (now - *waitingSince_ > patience_) throw Stuck("never shown: " + step.what);
     // Short slices, so that readiness is checked again soon.
-    shown_.WaitForInput(std::min(timeout.value_or(10ms), std::chrono::milliseconds(10ms)));
+    Shown().WaitForInput(std::min(timeout.value_or(10ms), std::chrono::milliseconds(10ms)));
 }
 
 ScriptedFrontEnd::Step AtNextWait(std::string what, std::function<void()> act)

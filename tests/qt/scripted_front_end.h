@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
+#include "tests/qt/forwarding_front_end.h"
 
-class ScriptedFrontEnd : public platform::FrontEnd {
+class ScriptedFrontEnd : public ForwardingFrontEnd {
 public:
     struct Step {
         std::string what;             // named in the failure when it never becomes ready
@@ -31,15 +31,10 @@ public:
     // Runs right after the real front end has shown each cursor change.
     std::function<void(platform::CursorShape, bool)> afterCursorChange;
 
-    void WindowCreated(const platform::WindowView& window) override;
-    void WindowShown(const platform::WindowView& window) override;
-    void WindowChanged(const platform::WindowView& window) override;
-    void WindowDestroyed(platform::WindowId window) override;
     void CursorChanged(platform::CursorShape shape, bool visible) override;
     void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
 
 private:
-    platform::FrontEnd& shown_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     std::chrono::milliseconds patience_;
