@@ -1,10 +1,12 @@
 // The renderer: additive synthesis of one instrument into unsigned 8-bit
 // samples. Times are whole milliseconds, frequencies hertz, phases radians.
-// The work is done one millisecond (22 or 23 samples) at a time: every
-// envelope is looked up once per millisecond, and each partial is stepped
-// through the whole block before the next, so each sample's sum still takes
-// its terms in partial order. The bytes are exactly those of evaluating every
-// envelope and oscillator sample by sample.
+// The work goes a stretch of up to 48 ms at a time and, within it, one partial
+// at a time: each envelope is looked up once per millisecond (22 or 23
+// samples), resuming from the segment it matched last; a silent partial
+// only has its phase stepped; each sounding one adds its terms to a sum per
+// sample, partial after partial, so each sample's sum still takes its terms
+// in partial order. The bytes are exactly those of evaluating every envelope
+// and oscillator sample by sample.
 #include "render/renderer.h"
 
 #include <algorithm>
@@ -19,21 +21,29 @@ constexpr double TwoPi = 6.28318;
 // Phase advance of one hertz over one sample, in radians.
 constexpr double PhaseStepPerHertz = 6.28318 / 22050;
 
-// Most samples in one block; a millisecond never holds more than 23.
-constexpr int32_t BlockCapacity = 32;
+// Most samples that share one millisecond: 22 or 23 at 22,050 per second.
+constexpr int32_t BlockCapacity = 23;
+
+// Most milliseconds rendered together, one partial at a time.
+constexpr int StretchMillis = 48;
 
 // Output byte of a zero sum; also what every sample is when the peak sum is 0.
 constexpr uint8_t SilenceByte = 127;
 
+// Two phases (radians) side by side, for arithmetic without branches.
+using PhasePair = double __attribute__((vector_size(16)));
+
 // The run's oscillator phases, one per partial index; zero at program start.
 double RunPhases[PhaseTableSize] = {};
 
-// Adds one sample's phase step (radians) and wraps once at two pi.
-void AdvancePhase(double& phase, double step) {
-    phase = phase + step;
-    if (phase >= TwoPi) {
-        phase = phase - TwoPi;
-    }
+// Adds one sample's phase step (radians) and wraps once at two pi. The wrap
+// subtracts two pi or 0.0, and subtracting 0.0 leaves a phase as it is; done
+// on a vector it needs no branch, which would be mispredicted once per cycle.
+double Advance(double phase, double step) {
+    const PhasePair twoPi = {TwoPi, TwoPi};
+    const PhasePair none = {0.0, 0.0};
+    const PhasePair stepped = PhasePair{phase, 0.0} + PhasePair{step, 0.0};
+    return (stepped - (stepped >= twoPi ? twoPi : none))[0];
 }
 
 // Time of sample n in whole milliseconds: 32-bit product and quotient, kept
@@ -42,6 +52,12 @@ int16_t SampleTime(int32_t n) {
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(n) * 1000u);
     return static_cast<int16_t>(product / SampleRate);
 }
+
+// Where the scans of one partial's envelopes start (see EnvelopeValue).
+struct EnvelopeCursor {
+    int amplitude = 0;  // first amplitude segment to look at
+    int frequency = 0;  // first frequency segment to look at
+};
 
 // Value of an envelope at time t (ms): the first segment j with
 // points[j].time <= t <= points[j + 1].time, interpolated; 0.0 if none.
@@ -53,11 +69,16 @@ double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t,
         ++first;
     }
     for (int j = first; j <= lastSegment; ++j) {
-        if (points[j].time <= t && points[j + 1].time >= t) {
-            const auto elapsed = static_cast<int16_t>(t - points[j].time);
-            const auto span = static_cast<int16_t>(points[j + 1].time - points[j].time);
+        const EnvelopePoint& from = points[j];
+        const EnvelopePoint& to = points[j + 1];
+        if (from.time <= t && to.time >= t) {
+            if (from.value == 0 && to.value == 0) {
+                return 0.0;  // 0 (1 - r) + 0 r, with 0 <= r <= 1
+            }
+            const auto elapsed = static_cast<int16_t>(t - from.time);
+            const auto span = static_cast<int16_t>(to.time - from.time);
             const double r = static_cast<double>(elapsed) / span;
-            return points[j].value * (1 - r) + points[j + 1].value * r;
+            return from.value * (1 - r) + to.value * r;
         }
     }
     return 0.0;
@@ -87,11 +108,84 @@ uint8_t OutputByte(double sum, int16_t peakSum) {
     return static_cast<uint8_t>(static_cast<int32_t>(v));
 }
 
+// The milliseconds of a stretch of samples rendered together.
+struct Stretch {
+    int millis = 0;                    // milliseconds in the stretch
+    int16_t times[StretchMillis];      // t of each millisecond
+    bool timeFell[StretchMillis];      // t is below the one before: scans start over
+    int32_t begin[StretchMillis + 1];  // first sample of each, from the stretch's start;
+                                       // begin[millis] is the stretch's length
+};
+
+// Lays out the stretch that starts at sample start; previousTime is the time
+// of the sample before it, and becomes that of the stretch's last sample.
+Stretch LayOutStretch(int32_t start, int32_t sampleCount, int16_t& previousTime) {
+    Stretch stretch;
+    int32_t n = start;
+    while (stretch.millis < StretchMillis && n < sampleCount) {
+        const int16_t t = SampleTime(n);
+        stretch.times[stretch.millis] = t;
+        stretch.timeFell[stretch.millis] = t < previousTime;
+        stretch.begin[stretch.millis] = n - start;
+        previousTime = t;
+        int32_t length = 1;
+        while (length < BlockCapacity && length < sampleCount - n && SampleTime(n + length) == t) {
+            ++length;
+        }
+        n += length;
+        ++stretch.millis;
+    }
+    stretch.begin[stretch.millis] = n - start;
+    return stretch;
+}
+
+// Adds one partial's terms over a stretch to sums, sample by sample, and
+// returns its phase stepped through the stretch. Its envelopes are looked up
+// first, so that the sin() calls of the whole stretch follow one another.
+double AddPartial(const Partial& partial, const Stretch& stretch, EnvelopeCursor& cursor, double phase,
+                  double* sums) {
+    double amplitude[StretchMillis];
+    double step[StretchMillis];  // radians per sample
+    for (int m = 0; m < stretch.millis; ++m) {
+        if (stretch.timeFell[m]) {
+            cursor = EnvelopeCursor{};
+        }
+        const int16_t t = stretch.times[m];
+        amplitude[m] = EnvelopeValue(partial.ampPoints, partial.ampPointCount, t, cursor.amplitude);
+        step[m] = EnvelopeValue(partial.freqPoints, partial.freqPointCount, t, cursor.frequency) * PhaseStepPerHertz;
+    }
+    for (int m = 0; m < stretch.millis; ++m) {
+        const double a = amplitude[m];
+        const int32_t begin = stretch.begin[m];
+        const int32_t end = stretch.begin[m + 1];
+        if (a != 0.0) {
+            for (int32_t i = begin; i < end; ++i) {
+                // The next phase first, so that the next sin() need not wait for it.
+                const double next = Advance(phase, step[m]);
+                sums[i] = sums[i] + std::sin(phase) * a;
+                phase = next;
+            }
+            continue;
+        }
+        // A silent partial adds sin * 0.0, that is +0.0 or -0.0, which leaves a
+        // sum unchanged unless it is -0.0, and it never is: it starts at +0.0,
+        // and a sum is -0.0 only when both terms are. So only the phase moves.
+        phase = Advance(phase, step[m]);
+        // At 0 Hz a phase below two pi, once stepped, stays as it is.
+        if (step[m] != 0.0 || phase >= TwoPi) {
+            for (int32_t i = begin + 1; i < end; ++i) {
+                phase = Advance(phase, step[m]);
+            }
+        }
+    }
+    return phase;
+}
+
 }  // namespace
 
 double NextPartialSample(double frequency, double& phase) {
     const double result = std::sin(phase);
-    AdvancePhase(phase, frequency * PhaseStepPerHertz);
+    phase = Advance(phase, frequency * PhaseStepPerHertz);
     return result;
 }
 
@@ -99,43 +193,16 @@ void RenderInstrumentWithPhases(Instrument instrument, uint8_t* buffer, int32_t 
                                 double (&phases)[PhaseTableSize]) {
     const int partialCount = std::clamp<int>(instrument.partialCount, 0, PhaseTableSize);
     const int16_t peakSum = PeakSum(instrument, partialCount);
-    int ampFirst[PhaseTableSize] = {};
-    int freqFirst[PhaseTableSize] = {};
+    EnvelopeCursor cursors[PhaseTableSize];
     int16_t previousTime = std::numeric_limits<int16_t>::min();
-    double sums[BlockCapacity];
+    double sums[StretchMillis * BlockCapacity];
 
     for (int32_t start = 0; start < sampleCount;) {
-        const int16_t t = SampleTime(start);
-        int32_t length = 1;
-        while (length < BlockCapacity && length < sampleCount - start && SampleTime(start + length) == t) {
-            ++length;
-        }
-        if (t < previousTime) {
-            std::fill(ampFirst, ampFirst + PhaseTableSize, 0);
-            std::fill(freqFirst, freqFirst + PhaseTableSize, 0);
-        }
-        previousTime = t;
-
+        const Stretch stretch = LayOutStretch(start, sampleCount, previousTime);
+        const int32_t length = stretch.begin[stretch.millis];
         std::fill(sums, sums + length, 0.0);
         for (int k = 0; k < partialCount; ++k) {
-            const Partial& partial = instrument.partials[k];
-            const double a = EnvelopeValue(partial.ampPoints, partial.ampPointCount, t, ampFirst[k]);
-            const double f = EnvelopeValue(partial.freqPoints, partial.freqPointCount, t, freqFirst[k]);
-            double phase = phases[k];
-            if (a == 0.0) {
-                // The term sin * a would be +0.0 or -0.0, and adding either leaves
-                // a sum unchanged unless it is -0.0, which it never is: it starts
-                // at +0.0, and a sum is -0.0 only when both terms are.
-                const double step = f * PhaseStepPerHertz;
-                for (int32_t i = 0; i < length; ++i) {
-                    AdvancePhase(phase, step);
-                }
-            } else {
-                for (int32_t i = 0; i < length; ++i) {
-                    sums[i] = sums[i] + NextPartialSample(f, phase) * a;
-                }
-            }
-            phases[k] = phase;
+            phases[k] = AddPartial(instrument.partials[k], stretch, cursors[k], phases[k], sums);
         }
         for (int32_t i = 0; i < length; ++i) {
             buffer[start + i] = OutputByte(sums[i], peakSum);
