@@ -22,7 +22,8 @@ constexpr double TwoPi = 6.28318;
 constexpr double StepPerHertz = 0.00028495147392290247;  // 6.28318 / 22050, radians
 
 // The sample count a test uses for a generated instrument: mostly the stored
-// count, sometimes one past the duration's last millisecond or an odd count.
+// count, sometimes 40 samples more (reaching t = duration and beyond) or an
+// odd count.
 int32_t CountFor(const Instrument& instrument, uint32_t seed) {
     const int32_t stored = StoredSampleCount(instrument.duration);
     switch (seed % 4) {
