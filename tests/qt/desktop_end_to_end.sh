@@ -19,65 +19,18 @@ set -euo pipefail
 program="$(realpath "$1")"
 artifacts="$2"
 mkdir -p "$artifacts"
-work="$(mktemp -d "${TMPDIR:-/tmp}/timbrola-desktop-XXXXXX")"
-
-# Our own children, stopped by pid in reverse order of starting.
-started=()
-cleanup() {
-  local i
-  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-    kill "${started[i]}" 2>/dev/null || true
-    wait "${started[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_session.sh"
 
 # ImageMagick's own convert.
 convert_image() {
   if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else convert "$@"; fi
 }
 
-# Polls a command for up to $1 seconds.
-wait_for() {
-  local seconds="$1"
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
 # ------------------------------------------------------------------ servers
 
-mkdir -m700 "$work/xdg"
-export XDG_RUNTIME_DIR="$work/xdg"
-mkdir -p "$work/home"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-started+=($!)
-exec 3>&-
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-HOME="$work/home" openbox >"$work/openbox.log" 2>&1 &
-started+=($!)
-wait_for 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
-
-HOME="$work/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
-  --load="module-null-sink sink_name=cap rate=22050 format=u8 channels=1 norewinds=1" \
-  --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-started+=($!)
-export PULSE_SERVER="unix:$work/native"
-wait_for 20 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$work/pulse.log")"
-
+start_x_desktop
+start_sound_server
 parec --device=cap.monitor --format=u8 --rate=22050 --channels=1 --raw >"$work/capture.raw" &
 recorder=$!
 started+=($recorder)

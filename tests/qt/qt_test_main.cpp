@@ -1,4 +1,5 @@
-// The main of the Qt tests: the offscreen platform, a fresh private runtime
+// The main of the Qt tests: the Qt platform TIMBROLA_TEST_PLATFORM names
+// (offscreen, or xcb on the X server of DISPLAY), a fresh private runtime
 // directory, one QApplication for the whole run, and the audio device as a
 // file (SDL's disk driver) so that playback can be read back.
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     const std::filesystem::path session = MakePrivateDirectory();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", TIMBROLA_TEST_PLATFORM, 1);
     setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);

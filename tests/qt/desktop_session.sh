@@ -1,0 +1,61 @@
+# A desktop of the test's own, for bash scripts that source this file: an X
+# server (Xvfb, display number of its own choosing), a window manager
+# (openbox) and a sound server (PulseAudio with one null sink "cap" in the
+# sound files' format, 8-bit mono at 22,050 Hz, without rewinds). Every
+# process started here is stopped by pid when the script exits, and the
+# scratch folder $work is removed.
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/timbrola-desktop-XXXXXX")"
+mkdir -m700 "$work/xdg"
+mkdir -p "$work/home"
+export XDG_RUNTIME_DIR="$work/xdg"
+
+started=()  # our own children, stopped in reverse order
+stop_desktop() {
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+    kill "${started[i]}" 2>/dev/null || true
+    wait "${started[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap stop_desktop EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Polls a command for up to $1 seconds.
+wait_for() {
+  local seconds="$1"
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# Xvfb and openbox; exports DISPLAY.
+start_x_desktop() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  started+=($!)
+  exec 3>&-
+  wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  HOME="$work/home" openbox >"$work/openbox.log" 2>&1 &
+  started+=($!)
+  wait_for 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+}
+
+# PulseAudio on a private socket; exports PULSE_SERVER.
+start_sound_server() {
+  HOME="$work/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+    --load="module-null-sink sink_name=cap rate=22050 format=u8 channels=1 norewinds=1" \
+    --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+  started+=($!)
+  export PULSE_SERVER="unix:$work/native"
+  wait_for 20 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$work/pulse.log")"
+}
