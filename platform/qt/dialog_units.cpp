@@ -9,7 +9,7 @@ namespace {
 int Scale(int units, int base, int divisor)
 {
     const long long product = static_cast<long long>(units) * base;
-    // Rounded half away from zero, as MulDiv does.
+    // Rounded half away from zero.
     return static_cast<int>(product >= 0 ? (product + divisor / 2) / divisor : (product - divisor / 2) / divisor);
 }
 

@@ -64,6 +64,7 @@ bool XServerAnswers()
     return connection && xcb_connection_has_error(connection.get()) == 0;
 }
 
+// A socket descriptor, closed when it goes.
 struct Socket {
     int descriptor;
     ~Socket()
@@ -76,8 +77,9 @@ bool WaylandCompositorAnswers()
 {
     const std::string name = Environment("WAYLAND_DISPLAY");
     if (name.empty()) return false;
-    const std::string path = name.front() == '/' ? name : Environment("XDG_RUNTIME_DIR") + "/" + name;
-    if (path.front() != '/') return false;
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && runtime.empty()) return false;
+    const std::string path = name.front() == '/' ? name : runtime + "/" + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) return false;

@@ -59,7 +59,8 @@ public:
 private:
     ShownWindow* Find(WindowId id) const;
 
-    // Declared first so it is destroyed last, after every widget.
+    // Destroyed bottom up: windows and cursor before the application, the
+    // application before the arguments it refers to.
     std::unique_ptr<ApplicationArguments> arguments_;
     std::unique_ptr<QApplication> application_;
     InputDelivery input_;
