@@ -402,9 +402,13 @@ TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn)
                  m.Key(Dialog().id, DialogKey::Space);
              },
              [&](DialogManager& m) {
-                 // The press has returned: the whole sound has been played already.
-                 const auto heard = ReadBytes(capture);
+                 // The press has returned: the whole sound has been handed to the device already. The disk
+                 // driver writes it through a stdio buffer, flushed as the device's silence after it follows.
                  const auto file = ReadBytes("Oboe.Wav");
+                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 while (fs::file_size(capture) < file.size() - 44 && std::chrono::steady_clock::now() < deadline)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                 const auto heard = ReadBytes(capture);
                  ASSERT_GE(heard.size(), file.size() - 44);
                  EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), heard.begin()));
                  EXPECT_EQ(Count(WM_COMMAND, 11), 1);
