@@ -1,4 +1,5 @@
-// Start-up and click latency of the program on the Qt front end (offscreen).
+// Start-up and click latency of the program on the Qt front end: offscreen,
+// or on the display QT_QPA_PLATFORM names (xcb on an X server, for instance).
 //
 // StartupReady: from process start to the dialog shown and ready (three
 // files present, three enabled buttons, the ready frame painted), in an
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -116,12 +118,11 @@ Start StartOnce(const fs::path& directory, const fs::path& runtime)
     posix_spawn_file_actions_adddup2(&actions, ready[1], ReadyDescriptor);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
-    std::vector<std::string> variables = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string(),
-                                          "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> variables = {"XDG_RUNTIME_DIR=" + runtime.string(), "SDL_AUDIODRIVER=dummy"};
+    if (!std::getenv("QT_QPA_PLATFORM")) variables.emplace_back("QT_QPA_PLATFORM=offscreen");
     for (char** variable = environ; *variable; ++variable) {
         const std::string_view entry(*variable);
-        if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("XDG_RUNTIME_DIR=") &&
-            !entry.starts_with("SDL_AUDIODRIVER="))
+        if (!entry.starts_with("XDG_RUNTIME_DIR=") && !entry.starts_with("SDL_AUDIODRIVER="))
             variables.emplace_back(entry);
     }
     std::vector<char*> envp;
@@ -201,7 +202,7 @@ void ClickToFirstSample(benchmark::State& state)
         if (!server.Started()) {
             state.SkipWithError("no PulseAudio server could be started");
         } else {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             setenv("PULSE_SERVER", server.Address().c_str(), 1);
             unsetenv("SDL_AUDIODRIVER");
@@ -209,7 +210,7 @@ void ClickToFirstSample(benchmark::State& state)
             fs::current_path(scratch);
 
             std::optional<Clock::time_point> clicked;
-            double first = -1, slowest = 0;
+            std::vector<double> latencies;
             RunProgram([](const ReadyObserver&) {}, [&](platform::WindowId dialog) {
                 if (clicked) {
                     const auto heard = server.FirstSample();
@@ -220,8 +221,7 @@ void ClickToFirstSample(benchmark::State& state)
                     }
                     const double latency = std::chrono::duration<double>(*heard - *clicked).count();
                     state.SetIterationTime(latency);
-                    if (first < 0) first = latency;
-                    slowest = std::max(slowest, latency);
+                    latencies.push_back(latency);
                     clicked.reset();
                 }
                 // The previous sound has left the sink entirely.
@@ -235,8 +235,12 @@ void ClickToFirstSample(benchmark::State& state)
                 return true;
             });
             fs::current_path(previous);
-            state.counters["first_click_ms"] = first * 1e3;
-            state.counters["slowest_ms"] = slowest * 1e3;
+            if (!latencies.empty()) {
+                state.counters["first_click_ms"] = latencies.front() * 1e3;
+                std::sort(latencies.begin(), latencies.end());
+                state.counters["median_ms"] = latencies[latencies.size() / 2] * 1e3;
+                state.counters["slowest_ms"] = latencies.back() * 1e3;
+            }
         }
     }
     fs::remove_all(scratch);
