@@ -26,7 +26,9 @@ int StartProgram(int argc, char** argv)
 {
     std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
     if (!frontEnd) {
-        std::fprintf(stderr, "%s: no display could be opened, and standard input and output are not a terminal\n", argc > 0 ? argv[0] : "timbrola");
+        // Also where standard input and output are a terminal whose type curses does not know, or "dumb".
+        std::fprintf(stderr, "%s: no display could be opened, and there is no terminal that can show the dialog\n",
+                     argc > 0 ? argv[0] : "timbrola");
         return 1;
     }
     std::string commandLine;

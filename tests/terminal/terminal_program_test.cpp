@@ -147,6 +147,16 @@ TEST_F(TerminalProgram, OnAMonochromeVt100ButtonsAreReverseFacesAndF10StillClose
     ExpectTerminalRestored();
 }
 
+TEST_F(TerminalProgram, OnATerminalWithoutCursorAddressingItSaysSoInOneLineAndExitsWithOne)
+{
+    Start({TIMBROLA_PROGRAM}, 200, 12, {}, {"TERM=dumb"});  // wide enough for the line unwrapped
+    EXPECT_EQ(pane->WaitForEnd(), "exit 1");
+    EXPECT_NE(pane->Screen().find("no display could be opened, and there is no terminal that can show the dialog"),
+              std::string::npos)
+        << pane->Screen();
+    EXPECT_TRUE(fs::is_empty(work)) << "no sound file is made for a dialog nobody sees";
+}
+
 TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePointerBack)
 {
     // script sits between the pane and the program and keeps every byte the program wrote.
