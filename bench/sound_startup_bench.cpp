@@ -4,7 +4,7 @@
 // start and device open). Uses the PulseAudio server named by PULSE_SERVER,
 // else starts one of its own with a null sink. Reports the medians of both
 // in milliseconds and their ratio, measured alternately in one run.
-#include "sound_fixture.h"
+#include "tests/sound/sound_fixture.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
