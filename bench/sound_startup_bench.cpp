@@ -93,23 +93,11 @@ BENCHMARK(StartUpToFirstRequest)->UseManualTime()->Iterations(50)->Unit(benchmar
 int main(int argc, char** argv)
 {
     std::optional<soundtest::ScratchDir> scratch;
-    std::optional<soundtest::ChildProcess> server;
-    const std::filesystem::path pulseaudio = soundtest::FindProgram("pulseaudio");
-    if (!std::getenv("PULSE_SERVER") && !pulseaudio.empty()) {
+    std::optional<soundtest::NullSinkServer> server;
+    if (!std::getenv("PULSE_SERVER")) {
         scratch.emplace();
-        const std::filesystem::path socket = *scratch / "native";
-        std::filesystem::create_directories(*scratch / "home");
-        server.emplace(std::vector<std::string>{pulseaudio.string(), "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                                "--use-pid-file=no", "--disable-shm=yes",
-                                                "--load=module-null-sink sink_name=cap rate=22050 format=u8 "
-                                                "channels=1 norewinds=1",
-                                                "--load=module-native-protocol-unix socket=" + socket.string() +
-                                                    " auth-anonymous=1"},
-                       std::vector<std::string>{"HOME=" + (*scratch / "home").string()}, *scratch / "server.log");
-        for (int i = 0; i < 1000 && !std::filesystem::exists(socket); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);
+        server.emplace(scratch->Path());
+        if (server->Started()) setenv("PULSE_SERVER", server->Address().c_str(), 1);
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     benchmark::Initialize(&argc, argv);

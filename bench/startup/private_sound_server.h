@@ -1,10 +1,8 @@
-// A PulseAudio server of our own on a private socket, with one null sink in
-// the sound files' format (8-bit mono at 22,050 Hz, no rewinds, so nothing
-// is resampled or lost), and a recorder of that sink's monitor that notes
-// when the first sample other than the monitor's silence (0x80) arrives.
+// A PulseAudio server of our own (the sound tests' null sink, its clients
+// using shared memory as on a desktop), and a recorder of that sink's
+// monitor that notes when the first sample other than the monitor's silence
+// (0x80) arrives.
 #pragma once
-
-#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "tests/sound/sound_fixture.h"
 
 struct pa_simple;
 
@@ -28,7 +28,7 @@ public:
 
     bool Started() const { return recorder_ != nullptr; }
     // The value for PULSE_SERVER.
-    std::string Address() const { return "unix:" + socket_.string(); }
+    std::string Address() const { return server_.Address(); }
 
     // Forgets what was heard so far: the next sound is the one looked for.
     void Listen();
@@ -41,8 +41,7 @@ public:
 private:
     void Record();
 
-    std::filesystem::path socket_;
-    pid_t server_ = -1;
+    soundtest::NullSinkServer server_;
     pa_simple* recorder_ = nullptr;
     std::atomic<bool> stopping_{false};
     std::atomic<Clock::rep> firstSample_{0};  // 0: none yet

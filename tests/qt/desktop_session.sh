@@ -52,7 +52,9 @@ start_x_desktop() {
 
 # PulseAudio on a private socket; exports PULSE_SERVER.
 start_sound_server() {
-  HOME="$work/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+  # Without norewinds the sink drops a stream's first samples; with shared memory this server version
+  # now and then aborts when a stream closes while it records.
+  HOME="$work/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr --disable-shm=yes \
     --load="module-null-sink sink_name=cap rate=22050 format=u8 channels=1 norewinds=1" \
     --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" >"$work/pulse.log" 2>&1 &
   started+=($!)

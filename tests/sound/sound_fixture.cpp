@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace soundtest {
@@ -195,6 +197,38 @@ std::filesystem::path FindProgram(const std::string& name)
         if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
+}
+
+NullSinkServer::NullSinkServer(const std::filesystem::path& folder, Transport transport) : socket_(folder / "native")
+{
+    const std::filesystem::path pulseaudio = FindProgram("pulseaudio");
+    if (pulseaudio.empty()) return;
+    std::filesystem::create_directories(folder / "home");
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    environment_ = {"HOME=" + (folder / "home").string(), "XDG_RUNTIME_DIR=" + (folder / "run").string()};
+    process_.emplace(std::vector<std::string>{pulseaudio.string(), "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                              "--use-pid-file=no", "--log-target=stderr",
+                                              transport == Transport::SharedMemory ? "--disable-shm=no"
+                                                                                   : "--disable-shm=yes",
+                                              "--load=module-null-sink sink_name=cap rate=22050 format=u8 "
+                                              "channels=1 norewinds=1",
+                                              "--load=module-native-protocol-unix socket=" + socket_.string() +
+                                                  " auth-anonymous=1"},
+                     environment_, folder / "server.log");
+    if (!process_->Running()) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(socket_) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    started_ = std::filesystem::exists(socket_);
+}
+
+std::vector<std::string> NullSinkServer::ClientEnvironment() const
+{
+    std::vector<std::string> client = environment_;
+    client.push_back("PULSE_SERVER=" + Address());
+    return client;
 }
 
 ProbeRun RunProbe(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,

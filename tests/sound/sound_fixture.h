@@ -1,6 +1,6 @@
 // Helpers of the sound tests: scratch directories, WAVE files written by hand
-// or with libsndfile, and runs of the probe process with an environment of
-// the test's choosing.
+// or with libsndfile, a sound server of their own, and runs of the probe
+// process with an environment of the test's choosing.
 #pragma once
 
 #include <sndfile.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,36 @@ private:
 
 // The full path of a program found in $PATH; empty when there is none.
 std::filesystem::path FindProgram(const std::string& name);
+
+// A PulseAudio server of the caller's own on a socket in a folder, with one
+// null sink "cap" in the sound files' format (8-bit mono at 22,050 Hz), so
+// nothing is resampled; stopped when destroyed. Without norewinds the sink
+// drops a stream's first samples.
+class NullSinkServer {
+public:
+    // How clients hand the server their samples. With shared memory, as on a
+    // desktop, sounds arrive sooner, but this server version now and then
+    // aborts on an assertion in memblock_replace_import when a stream closes
+    // while it records.
+    enum class Transport { Socket, SharedMemory };
+
+    // Starts pulseaudio from $PATH with HOME and XDG_RUNTIME_DIR inside folder,
+    // its output in folder/server.log, and waits up to 10 s for its socket.
+    explicit NullSinkServer(const std::filesystem::path& folder, Transport transport = Transport::Socket);
+
+    // False when pulseaudio is missing or did not come up.
+    bool Started() const { return started_; }
+    // The value for PULSE_SERVER.
+    std::string Address() const { return "unix:" + socket_.string(); }
+    // HOME, XDG_RUNTIME_DIR and PULSE_SERVER for a client of this server.
+    std::vector<std::string> ClientEnvironment() const;
+
+private:
+    std::filesystem::path socket_;
+    std::vector<std::string> environment_;  // the server's own
+    std::optional<ChildProcess> process_;
+    bool started_ = false;
+};
 
 // What the probe process did.
 struct ProbeRun {

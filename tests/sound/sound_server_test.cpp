@@ -38,28 +38,13 @@ class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path pulseaudio = soundtest::FindProgram("pulseaudio");
         const fs::path parec = soundtest::FindProgram("parec");
         pactl = soundtest::FindProgram("pactl");
-        if (pulseaudio.empty() || parec.empty() || pactl.empty()) GTEST_SKIP() << "PulseAudio is not installed";
-        fs::create_directories(scratch / "home");
-        fs::create_directories(scratch / "run");
-        fs::permissions(scratch / "run", fs::perms::owner_all, fs::perm_options::replace);
-        const fs::path socket = scratch / "native";
-        environment = {"HOME=" + (scratch / "home").string(), "XDG_RUNTIME_DIR=" + (scratch / "run").string()};
-        // Without norewinds the sink drops the first samples of a stream; with
-        // shared memory this server version now and then aborts on an assertion
-        // in memblock_replace_import when a stream closes while it records.
-        server.emplace(std::vector<std::string>{pulseaudio.string(), "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                                "--use-pid-file=no", "--log-target=stderr", "--disable-shm=yes",
-                                                "--load=module-null-sink sink_name=cap rate=22050 format=u8 "
-                                                "channels=1 norewinds=1",
-                                                "--load=module-native-protocol-unix socket=" + socket.string() +
-                                                    " auth-anonymous=1"},
-                       environment, scratch / "server.log");
-        ASSERT_TRUE(server->Running());
-        ASSERT_TRUE(WaitUntil([&] { return fs::exists(socket); })) << "the sound server did not come up";
-        environment.push_back("PULSE_SERVER=unix:" + socket.string());
+        if (soundtest::FindProgram("pulseaudio").empty() || parec.empty() || pactl.empty())
+            GTEST_SKIP() << "PulseAudio is not installed";
+        server.emplace(scratch.Path());
+        ASSERT_TRUE(server->Started()) << "the sound server did not come up";
+        environment = server->ClientEnvironment();
         recorder.emplace(std::vector<std::string>{parec.string(), "--device=cap.monitor", "--format=u8",
                                                   "--rate=22050", "--channels=1", "--raw"},
                          environment, Capture());
@@ -93,7 +78,7 @@ protected:
     soundtest::ScratchDir scratch;
     fs::path pactl;
     std::vector<std::string> environment;
-    std::optional<soundtest::ChildProcess> server;
+    std::optional<soundtest::NullSinkServer> server;
     std::optional<soundtest::ChildProcess> recorder;  // ends before the server
 };
 
