@@ -159,12 +159,6 @@ std::vector<std::uint8_t> Pattern(std::size_t count, unsigned step, unsigned off
     return samples;
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                            const std::filesystem::path& output)
     : pid_(Spawn(arguments, environment, output, output.string() + ".stderr"))

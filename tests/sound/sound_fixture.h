@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+
 namespace soundtest {
 
 // A fresh directory under the temporary directory, removed with its contents.
@@ -55,9 +57,6 @@ std::vector<std::uint8_t> Pattern(std::size_t count, unsigned step, unsigned off
 
 // The channel count of a sound file; 0 when libsndfile can't open it.
 int ChannelCount(const std::filesystem::path& file);
-
-// The bytes of a file; empty when it can't be read.
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 
 // Stores each value in the machine's byte order.
 template <typename T>

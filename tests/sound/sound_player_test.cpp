@@ -126,7 +126,7 @@ TEST_F(SoundPlayerTest, PlaysAn8BitMonoFileSampleForSample)
     const soundtest::ProbeRun run = Run({Play(scratch / "tone.wav")});
 
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), samples, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat)
@@ -142,9 +142,9 @@ TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat)
                                          Play(scratch / "third.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE, TRUE}));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "1.raw"), first, U8Mono));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "2.raw"), soundtest::AsBytes(second), S16Stereo));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "3.raw"), third, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "1.raw"), first, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "2.raw"), soundtest::AsBytes(second), S16Stereo));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "3.raw"), third, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
@@ -159,7 +159,7 @@ TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
 
     ASSERT_EQ(run.results, std::vector<int>{TRUE});
     EXPECT_GE(run.micros[0], 250'000);
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), samples, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), samples, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse)
@@ -182,9 +182,9 @@ TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse)
     EXPECT_EQ(run.results, std::vector<int>(names.size() + 1, FALSE));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / (name + ".raw")), bell, U8Mono));
+        EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / (name + ".raw")), bell, U8Mono));
     }
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "empty-name.raw"), bell, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "empty-name.raw"), bell, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOne)
@@ -197,7 +197,7 @@ TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOn
 
     EXPECT_EQ(run.results, (std::vector<int>{FALSE, TRUE}));
     EXPECT_FALSE(fs::exists(Output())) << "a device was opened";
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "good.raw"), samples, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "good.raw"), samples, U8Mono));
 }
 
 TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone)
@@ -207,7 +207,7 @@ TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone)
     EXPECT_EQ(run.results, std::vector<int>{FALSE});
     const Bytes tone = platform::DefaultTone().bytes;
     ASSERT_TRUE(std::any_of(tone.begin(), tone.end(), [](std::uint8_t b) { return b != 0; }));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), tone, S16Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), tone, S16Mono));
 }
 
 TEST_F(SoundPlayerTest, TheInstalledThemesBellIsTheDefaultSound)
@@ -225,7 +225,7 @@ TEST_F(SoundPlayerTest, TheInstalledThemesBellIsTheDefaultSound)
 
     EXPECT_EQ(run.results, std::vector<int>{FALSE});
     const Layout layout{0x00, sizeof(float) * static_cast<std::size_t>(soundtest::ChannelCount(*installed))};
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), bell, layout)) << *installed;
+    EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), bell, layout)) << *installed;
 }
 
 enum class Expected { Warning, Bell, Tone };
@@ -253,7 +253,7 @@ TEST_P(MessageBeepTest, PlaysTheSoundOfItsType)
     const soundtest::ProbeRun run = Run({Beep(c.type)});
 
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
-    const Bytes captured = soundtest::ReadBytes(Output());
+    const Bytes captured = ReadBytes(Output());
     switch (c.expected) {
     case Expected::Warning: EXPECT_TRUE(PlayedExactly(captured, warning, U8Mono)); break;
     case Expected::Bell: EXPECT_TRUE(PlayedExactly(captured, bell, U8Mono)); break;
@@ -279,8 +279,8 @@ TEST_F(SoundPlayerTest, AWarningBeepEndsBeforeTheNextSoundStarts)
                                          Play(scratch / "next.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "beep.raw"), warning, U8Mono));
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(scratch / "next.raw"), samples, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "beep.raw"), warning, U8Mono));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "next.raw"), samples, U8Mono));
 }
 
 // Any WAVE file plays, its samples reaching the device unchanged.
@@ -335,7 +335,7 @@ TEST_P(WaveFormatTest, ReachesTheDeviceUnchanged)
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
     const std::size_t sampleBytes = GetParam().subformat == SF_FORMAT_PCM_16 ? 2 : 4;
     const Layout layout{0x00, sampleBytes * static_cast<std::size_t>(GetParam().channels)};
-    EXPECT_TRUE(PlayedExactly(soundtest::ReadBytes(Output()), expected, layout));
+    EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), expected, layout));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WaveFormatTest,

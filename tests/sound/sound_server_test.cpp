@@ -60,7 +60,7 @@ protected:
         soundtest::ChildProcess list({pactl.string(), "list", "short", "source-outputs"}, environment,
                                      scratch / "outputs.txt");
         list.Wait();
-        return !soundtest::ReadBytes(scratch / "outputs.txt").empty();
+        return !ReadBytes(scratch / "outputs.txt").empty();
     }
 
     // The probe's environment: the test's server, through SDL's PulseAudio driver.
@@ -99,7 +99,7 @@ TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn)
     EXPECT_GE(run.micros[0], 8000 * 1'000'000LL / 22050);
     EXPECT_GE(run.micros[1], 3000 * 1'000'000LL / 22050);
 
-    const Bytes captured = soundtest::ReadBytes(Capture());
+    const Bytes captured = ReadBytes(Capture());
     auto at = captured.begin();
     for (const Bytes* sound : {&first, &second}) {
         at = std::find_if(at, captured.end(), [](std::uint8_t b) { return b != Silence; });

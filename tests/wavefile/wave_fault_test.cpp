@@ -88,7 +88,7 @@ TEST_F(WaveFaults, FailedWriteKeepsAnExistingFileIntact)
     WriteTextFile("Tone.Wav", "earlier content");
     EXPECT_EQ(WriteUnderFileSizeLimit(100), 0);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});
-    const std::vector<uint8_t> bytes = ReadFileBytes("Tone.Wav");
+    const std::vector<uint8_t> bytes = ReadBytes("Tone.Wav");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier content");
 }
 
@@ -111,7 +111,7 @@ TEST_F(WaveFaults, KillInMidWriteLeavesNoPartialFileUnderTheName)
             EXPECT_EQ(entry.front(), '.') << "only hidden temporary files may remain: " << entry;
         }
     }
-    const std::vector<uint8_t> bytes = ReadFileBytes("Old.Wav");
+    const std::vector<uint8_t> bytes = ReadBytes("Old.Wav");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier content");
 }
 
@@ -160,7 +160,7 @@ TEST_F(WaveFaults, PlantedLinkIsReplacedNotFollowed)
         EXPECT_EQ(std::filesystem::file_size(c.name), ToneFileSize) << c.name;
     }
     EXPECT_EQ(DirectoryEntries("elsewhere"), std::vector<std::string>{"victim"});
-    const std::vector<uint8_t> victim = ReadFileBytes("elsewhere/victim");
+    const std::vector<uint8_t> victim = ReadBytes("elsewhere/victim");
     EXPECT_EQ(std::string(victim.begin(), victim.end()), "must stay");
 }
 

@@ -80,7 +80,7 @@ TEST(WaveSampleCount, WholeSamplesRoundedUpToEven)
 TEST_F(WaveLayout, HeaderBytesAreTheRiffPcmLayout)
 {
     ASSERT_EQ(WriteInstrumentWave(TestTone(313), "Tone.Wav"), 1);
-    const std::vector<uint8_t> bytes = ReadFileBytes("Tone.Wav");
+    const std::vector<uint8_t> bytes = ReadBytes("Tone.Wav");
     ASSERT_EQ(bytes.size(), 44u + 6902u);
     const std::vector<uint8_t> expected = {
         'R', 'I', 'F', 'F', 0x1A, 0x1B, 0x00, 0x00,  // 6,902 + 36
@@ -100,7 +100,7 @@ TEST_F(WaveLayout, SizeFieldsFollowTheSampleCount)
     for (int16_t duration : {1, 23, 313, 330, 360, 2972}) {
         const std::string name = "Tone" + std::to_string(duration) + ".Wav";
         ASSERT_EQ(WriteInstrumentWave(TestTone(duration), name.c_str()), 1) << name;
-        const std::vector<uint8_t> bytes = ReadFileBytes(name);
+        const std::vector<uint8_t> bytes = ReadBytes(name);
         const uint32_t samples = static_cast<uint32_t>(WaveSampleCount(duration));
         EXPECT_EQ(bytes.size(), 44u + samples) << name;
         EXPECT_EQ(Le32At(bytes, 4), bytes.size() - 8) << name;
@@ -146,7 +146,7 @@ TEST_F(WaveLayout, ExistingFileIsReplacedWhole)
 {
     WriteTextFile("Tone.Wav", std::string(20000, 'x'));
     ASSERT_EQ(WriteInstrumentWave(TestTone(360), "Tone.Wav"), 1);
-    const std::vector<uint8_t> bytes = ReadFileBytes("Tone.Wav");
+    const std::vector<uint8_t> bytes = ReadBytes("Tone.Wav");
     ASSERT_EQ(bytes.size(), 44u + 7938u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});

@@ -43,25 +43,6 @@ struct SharedBytes {
 
 }  // namespace
 
-ScratchDirectory::ScratchDirectory()
-{
-    previousPath = std::filesystem::current_path().string();
-    std::string pattern = (std::filesystem::temp_directory_path() / "wavewriter-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-    std::filesystem::current_path(path);
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::error_code ignored;
-    std::filesystem::current_path(previousPath, ignored);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path, ignored);
-}
-
 int RunInChild(const std::function<int()>& body)
 {
     const pid_t child = fork();
@@ -93,12 +74,6 @@ std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount)
 Instrument TestTone(int16_t duration)
 {
     return Instrument{duration, 1, TonePartial};
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteTextFile(const std::string& path, const std::string& text)

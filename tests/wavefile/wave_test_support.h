@@ -1,6 +1,6 @@
-// Helpers for the WAVE writer's tests: a scratch working directory, forked
-// children for process-wide faults and renders, a test tone of any duration
-// (in milliseconds) and small readers of files and directories.
+// Helpers for the WAVE writer's tests: forked children for process-wide
+// faults and renders, a test tone of any duration (in milliseconds) and small
+// readers of files and directories, beside the shared scratch directory.
 #pragma once
 
 #include <sys/types.h>
@@ -11,19 +11,7 @@
 #include <vector>
 
 #include "render/instrument.h"
-
-// A fresh directory made with mkdtemp that is the working directory while the
-// record lives; afterwards the previous working directory returns and the
-// scratch directory is removed with everything in it.
-struct ScratchDirectory {
-    std::string path;          // absolute path of the scratch directory
-    std::string previousPath;  // working directory before
-
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-};
+#include "tests/support/scratch_directory.h"
 
 // Runs body in a forked child and returns the child's exit status (0 to 255),
 // or -1 when it ended by a signal. The child ends with _exit, so nothing of
@@ -40,9 +28,6 @@ std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount);
 // One partial at 440 Hz with envelopes that reach far beyond any duration
 // used in the tests, so that it sounds for the whole of the given duration.
 Instrument TestTone(int16_t duration);
-
-// The whole content of a file; empty when it can't be read.
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // Writes text to path, creating or truncating the file.
 void WriteTextFile(const std::string& path, const std::string& text);
