@@ -170,9 +170,11 @@ void BM_AllThreeInterleaved(benchmark::State& state) {
     const double none = std::numeric_limits<double>::infinity();
     Fastest fastest{none, none, none, 0};
     for (auto _ : state) {
-        fastest.render = std::min(fastest.render, Microseconds([&] { RenderInARow<RenderInstrumentWithPhases>(positions, buffers); }));
+        fastest.render = std::min(fastest.render,
+                                  Microseconds([&] { RenderInARow<RenderInstrumentWithPhases>(positions, buffers); }));
         fastest.floor = std::min(fastest.floor, Microseconds([&] { SumSoundingSamples(work, sums); }));
-        fastest.plain = std::min(fastest.plain, Microseconds([&] { RenderInARow<ReferenceRender>(positions, buffers); }));
+        fastest.plain =
+            std::min(fastest.plain, Microseconds([&] { RenderInARow<ReferenceRender>(positions, buffers); }));
         ++fastest.rounds;
     }
     state.counters["render_us"] = fastest.render;

@@ -24,16 +24,14 @@ constexpr std::chrono::milliseconds Pause{50};
 
 std::atomic<bool> firstRequest{false};
 
-void Silence(void*, Uint8* stream, int length)
-{
+void Silence(void*, Uint8* stream, int length) {
     SDL_memset(stream, 0x80, static_cast<std::size_t>(length));
     firstRequest = true;
 }
 
 // Opens a device as the player does and waits for its first request; the
 // time taken, or a negative one when no device opens.
-double MillisecondsToFirstRequest(bool startSubsystem)
-{
+double MillisecondsToFirstRequest(bool startSubsystem) {
     const Clock::time_point start = Clock::now();
     if (startSubsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1.0;
     SDL_AudioSpec wanted{};
@@ -46,21 +44,20 @@ double MillisecondsToFirstRequest(bool startSubsystem)
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) return -1.0;
     SDL_PauseAudioDevice(device, 0);
-    while (!firstRequest) std::this_thread::yield();
+    while (!firstRequest)
+        std::this_thread::yield();
     const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     SDL_CloseAudioDevice(device);
     if (startSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return elapsed;
 }
 
-double Median(std::vector<double> values)
-{
+double Median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
 }
 
-void StartUpToFirstRequest(benchmark::State& state)
-{
+void StartUpToFirstRequest(benchmark::State& state) {
     std::vector<double> kept;
     std::vector<double> fresh;
     SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -90,8 +87,7 @@ BENCHMARK(StartUpToFirstRequest)->UseManualTime()->Iterations(50)->Unit(benchmar
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::optional<soundtest::ScratchDir> scratch;
     std::optional<soundtest::NullSinkServer> server;
     if (!std::getenv("PULSE_SERVER")) {

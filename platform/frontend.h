@@ -34,7 +34,7 @@ enum class MessageIcon { None, Exclamation };
 struct WindowView {
     WindowId id = 0;
     WindowKind kind = WindowKind::Dialog;
-    std::optional<WindowId> owner;     // the window a message box belongs to
+    std::optional<WindowId> owner;  // the window a message box belongs to
     std::string caption;
     bool placedByWindowManager = false;
     int x = 0, y = 0, width = 0, height = 0;
@@ -43,11 +43,11 @@ struct WindowView {
     bool hasMaximizeBox = false;
     bool resizable = false;
     bool minimized = false;
-    bool enabled = true;               // false while a modal box it owns is up
+    bool enabled = true;  // false while a modal box it owns is up
     MessageIcon icon = MessageIcon::None;
-    std::vector<ControlView> controls; // in template order
-    int focusedControl = 0;            // control id with the keyboard focus; 0 for none
-    int defaultButton = 0;             // push button Enter presses when none has the focus; 0 for none
+    std::vector<ControlView> controls;  // in template order
+    int focusedControl = 0;             // control id with the keyboard focus; 0 for none
+    int defaultButton = 0;              // push button Enter presses when none has the focus; 0 for none
 
     const ControlView* Control(int controlId) const;
     // True when the focused control is one the user can operate.

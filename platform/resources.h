@@ -17,12 +17,12 @@ struct DialogItemTemplate {
 
 // A DIALOG resource.
 struct DialogTemplate {
-    const char* name;               // resource name, matched without regard to case
-    uint32_t style;                 // WS_* bits of the dialog window
-    int16_t x, y;                   // dialog units; x may be CW_USEDEFAULT
-    int16_t width, height;          // dialog units
-    const char* caption;            // title bar text
-    int16_t itemCount;              // entries in items
+    const char* name;       // resource name, matched without regard to case
+    uint32_t style;         // WS_* bits of the dialog window
+    int16_t x, y;           // dialog units; x may be CW_USEDEFAULT
+    int16_t width, height;  // dialog units
+    const char* caption;    // title bar text
+    int16_t itemCount;      // entries in items
     const DialogItemTemplate* items;
 };
 

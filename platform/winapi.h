@@ -25,9 +25,9 @@ using LPSTR = char*;
 struct WindowHandle;
 struct ModuleInstance;
 struct CursorHandle;
-using HWND = WindowHandle*;          // a dialog or one of its controls
-using HINSTANCE = ModuleInstance*;   // the running program and its resources
-using HCURSOR = const CursorHandle*; // a system cursor shape
+using HWND = WindowHandle*;           // a dialog or one of its controls
+using HINSTANCE = ModuleInstance*;    // the running program and its resources
+using HCURSOR = const CursorHandle*;  // a system cursor shape
 
 // The shape of a dialog procedure; also what a procedure-instance address is.
 using FARPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);

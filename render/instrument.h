@@ -13,10 +13,10 @@ struct EnvelopePoint {
 
 // One sine component with its two envelopes.
 struct Partial {
-    int16_t ampPointCount;             // points in the amplitude envelope
-    const EnvelopePoint* ampPoints;    // the amplitude envelope
-    int16_t freqPointCount;            // points in the frequency envelope
-    const EnvelopePoint* freqPoints;   // the frequency envelope
+    int16_t ampPointCount;            // points in the amplitude envelope
+    const EnvelopePoint* ampPoints;   // the amplitude envelope
+    int16_t freqPointCount;           // points in the frequency envelope
+    const EnvelopePoint* freqPoints;  // the frequency envelope
 };
 
 // One sound; small enough to pass by value, its arrays are static and shared.

@@ -142,8 +142,7 @@ Stretch LayOutStretch(int32_t start, int32_t sampleCount, int16_t& previousTime)
 // Adds one partial's terms over a stretch to sums, sample by sample, and
 // returns its phase stepped through the stretch. Its envelopes are looked up
 // first, so that the sin() calls of the whole stretch follow one another.
-double AddPartial(const Partial& partial, const Stretch& stretch, EnvelopeCursor& cursor, double phase,
-                  double* sums) {
+double AddPartial(const Partial& partial, const Stretch& stretch, EnvelopeCursor& cursor, double phase, double* sums) {
     double amplitude[StretchMillis];
     double step[StretchMillis];  // radians per sample
     for (int m = 0; m < stretch.millis; ++m) {

@@ -7,8 +7,7 @@
 #include "render/instrument.h"
 #include "wavefile/wave_writer.h"
 
-int main()
-{
+int main() {
     int failures = 0;
     for (int k = 0; k < BuiltInInstrumentCount; ++k) {
         if (WriteInstrumentWave(Instruments[k], SoundFileNames[k]) != 1) {

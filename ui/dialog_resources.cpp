@@ -16,11 +16,7 @@ constexpr DialogItemTemplate TimbrolaItems[] = {
 };
 
 constexpr DialogTemplate TimbrolaDialog = {
-    "TIMBROLA",
-    WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-    CW_USEDEFAULT, 0, 176, 48,
-    "Timbrola",
-    4, TimbrolaItems,
+    "TIMBROLA", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 176, 48, "Timbrola", 4, TimbrolaItems,
 };
 
 static_assert(PlayButtonStyle == 0x58010000 && StatusStyle == 0x50020000);

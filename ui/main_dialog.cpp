@@ -7,8 +7,7 @@
 namespace {
 
 // Makes every missing sound file under the hourglass and offers each present one.
-void PrepareSoundFiles(HWND dialog)
-{
+void PrepareSoundFiles(HWND dialog) {
     KillTimer(dialog, PreparationTimerId);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     ShowCursor(TRUE);
@@ -25,8 +24,7 @@ void PrepareSoundFiles(HWND dialog)
 
 }  // namespace
 
-extern "C" BOOL DLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+extern "C" BOOL DLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         SetTimer(dialog, PreparationTimerId, PreparationTimerPeriod, nullptr);
@@ -49,8 +47,7 @@ extern "C" BOOL DLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
-{
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const FARPROC dialogProc = MakeProcInstance(DLGPROC, instance);
     DialogBox(instance, "Timbrola", nullptr, dialogProc);
     FreeProcInstance(dialogProc);

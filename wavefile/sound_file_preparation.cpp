@@ -12,16 +12,14 @@ namespace {
 
 const char* const ProgramName = "Timbrola";
 
-bool DirectoryEntryExists(const char* fileName)
-{
+bool DirectoryEntryExists(const char* fileName) {
     struct stat status;
     return stat(fileName, &status) == 0;
 }
 
 }  // namespace
 
-void PrepareSoundFile(HWND dialog, Instrument instrument, const char* fileName, int controlId)
-{
+void PrepareSoundFile(HWND dialog, Instrument instrument, const char* fileName, int controlId) {
     if (!DirectoryEntryExists(fileName) && WriteInstrumentWave(instrument, fileName) != 1) {
         char warning[64];
         std::snprintf(warning, sizeof warning, "Could not create %s.", fileName);

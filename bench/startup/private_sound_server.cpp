@@ -14,8 +14,8 @@ constexpr std::size_t Fragment = 32;  // bytes: 1.45 ms
 
 }  // namespace
 
-PrivateSoundServer::PrivateSoundServer(const std::filesystem::path& folder) : server_(folder, soundtest::NullSinkServer::Transport::SharedMemory)
-{
+PrivateSoundServer::PrivateSoundServer(const std::filesystem::path& folder)
+    : server_(folder, soundtest::NullSinkServer::Transport::SharedMemory) {
     if (!server_.Started()) return;
     const pa_sample_spec format{PA_SAMPLE_U8, SampleRate, 1};
     pa_buffer_attr buffering{};
@@ -32,29 +32,27 @@ PrivateSoundServer::PrivateSoundServer(const std::filesystem::path& folder) : se
     if (recorder_) recording_ = std::thread(&PrivateSoundServer::Record, this);
 }
 
-PrivateSoundServer::~PrivateSoundServer()
-{
+PrivateSoundServer::~PrivateSoundServer() {
     stopping_ = true;
     if (recording_.joinable()) recording_.join();
     if (recorder_) pa_simple_free(recorder_);
 }
 
-void PrivateSoundServer::Listen() { firstSample_ = 0; }
+void PrivateSoundServer::Listen() {
+    firstSample_ = 0;
+}
 
-bool PrivateSoundServer::QuietFor(Clock::duration quiet) const
-{
+bool PrivateSoundServer::QuietFor(Clock::duration quiet) const {
     return Clock::now() - Clock::time_point(Clock::duration(lastSound_.load())) >= quiet;
 }
 
-std::optional<PrivateSoundServer::Clock::time_point> PrivateSoundServer::FirstSample() const
-{
+std::optional<PrivateSoundServer::Clock::time_point> PrivateSoundServer::FirstSample() const {
     const Clock::rep ticks = firstSample_;
     if (ticks == 0) return std::nullopt;
     return Clock::time_point(Clock::duration(ticks));
 }
 
-void PrivateSoundServer::Record()
-{
+void PrivateSoundServer::Record() {
     std::array<uint8_t, Fragment> bytes{};
     while (!stopping_) {
         int error = 0;

@@ -4,12 +4,9 @@
 #include <algorithm>
 
 ReadyObserver::ReadyObserver(platform::FrontEnd& shown, std::function<void()> onReady, Idle whenIdle)
-    : ForwardingFrontEnd(shown), onReady_(std::move(onReady)), whenIdle_(std::move(whenIdle))
-{
-}
+    : ForwardingFrontEnd(shown), onReady_(std::move(onReady)), whenIdle_(std::move(whenIdle)) {}
 
-void ReadyObserver::CursorChanged(platform::CursorShape shape, bool visible)
-{
+void ReadyObserver::CursorChanged(platform::CursorShape shape, bool visible) {
     Shown().CursorChanged(shape, visible);
     const auto now = std::chrono::steady_clock::now();
     if (shape == platform::CursorShape::Wait) hourglassShown_ = now;
@@ -17,10 +14,11 @@ void ReadyObserver::CursorChanged(platform::CursorShape shape, bool visible)
         hourglass_ = now - hourglassShown_;
 }
 
-double ReadyObserver::HourglassSeconds() const { return std::chrono::duration<double>(hourglass_).count(); }
+double ReadyObserver::HourglassSeconds() const {
+    return std::chrono::duration<double>(hourglass_).count();
+}
 
-void ReadyObserver::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
-{
+void ReadyObserver::WaitForInput(std::optional<std::chrono::milliseconds> timeout) {
     const auto dialog = platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog);
     if (!ready_ && dialog && DialogReady(*dialog)) {
         // Let Qt paint and flush the ready frame, then it is on the screen.
@@ -34,11 +32,11 @@ void ReadyObserver::WaitForInput(std::optional<std::chrono::milliseconds> timeou
     Shown().WaitForInput(timeout);
 }
 
-bool DialogReady(const platform::WindowView& dialog)
-{
-    const int buttons = static_cast<int>(std::count_if(dialog.controls.begin(), dialog.controls.end(), [](const auto& c) {
-        return c.kind == platform::ControlKind::PushButton && c.enabled;
-    }));
+bool DialogReady(const platform::WindowView& dialog) {
+    const int buttons =
+        static_cast<int>(std::count_if(dialog.controls.begin(), dialog.controls.end(), [](const auto& c) {
+            return c.kind == platform::ControlKind::PushButton && c.enabled;
+        }));
     const platform::ControlView* status = dialog.Control(13);
     return buttons == 3 && status && status->text == " ";
 }

@@ -50,15 +50,15 @@ constexpr int ReadyDescriptor = 3;
 
 // The program's start-up as the layer does it, with the observer between
 // the dialog manager and the Qt front end.
-int RunProgram(const std::function<void(const ReadyObserver&)>& onReady, const ReadyObserver::Idle& whenIdle)
-{
+int RunProgram(const std::function<void(const ReadyObserver&)>& onReady, const ReadyObserver::Idle& whenIdle) {
     int argc = 1;
     char name[] = "timbrola";
     char* argv[] = {name, nullptr};
     const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv);
     if (!qt) return 1;
     std::unique_ptr<ReadyObserver> observer;
-    observer = std::make_unique<ReadyObserver>(*qt, [&] { onReady(*observer); }, whenIdle);
+    observer = std::make_unique<ReadyObserver>(
+        *qt, [&] { onReady(*observer); }, whenIdle);
     platform::DialogManager& manager = platform::DialogManager::Instance();
     manager.SetFrontEnd(observer.get());
     ModuleInstance instance{&ApplicationResources};
@@ -68,15 +68,13 @@ int RunProgram(const std::function<void(const ReadyObserver&)>& onReady, const R
     return status;
 }
 
-bool Close(platform::WindowId dialog)
-{
+bool Close(platform::WindowId dialog) {
     platform::DialogManager::Instance().SystemCommand(dialog, SC_CLOSE);
     return true;
 }
 
 // Writes one byte when ready, then the preparation pass's seconds (a double); closes the dialog.
-int RunStartupChild()
-{
+int RunStartupChild() {
     return RunProgram(
         [](const ReadyObserver& observer) {
             const char ready = 1;
@@ -87,16 +85,14 @@ int RunStartupChild()
         Close);
 }
 
-fs::path NewDirectory(const fs::path& parent, const char* stem)
-{
+fs::path NewDirectory(const fs::path& parent, const char* stem) {
     std::string pattern = (parent / (std::string(stem) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) std::abort();
     return pattern;
 }
 
 // A 0700 folder for XDG_RUNTIME_DIR inside scratch.
-fs::path PrivateRuntimeDirectory(const fs::path& scratch)
-{
+fs::path PrivateRuntimeDirectory(const fs::path& scratch) {
     const fs::path runtime = scratch / "runtime";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
@@ -109,8 +105,7 @@ struct Start {
 };
 
 // Starts the program in directory and waits for it to end.
-Start StartOnce(const fs::path& directory, const fs::path& runtime)
-{
+Start StartOnce(const fs::path& directory, const fs::path& runtime) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -126,7 +121,8 @@ Start StartOnce(const fs::path& directory, const fs::path& runtime)
             variables.emplace_back(entry);
     }
     std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
     envp.push_back(nullptr);
     char program[] = "/proc/self/exe";
     char flag[] = "--startup-child";
@@ -150,8 +146,7 @@ Start StartOnce(const fs::path& directory, const fs::path& runtime)
     return result;
 }
 
-void StartupReady(benchmark::State& state)
-{
+void StartupReady(benchmark::State& state) {
     const fs::path scratch = NewDirectory(fs::temp_directory_path(), "timbrola-startup");
     const fs::path runtime = PrivateRuntimeDirectory(scratch);
     // The present files are the program's own, made by one untimed start.
@@ -185,16 +180,14 @@ void StartupReady(benchmark::State& state)
 }
 BENCHMARK(StartupReady)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-QPushButton* PlayButton(const char* name)
-{
+QPushButton* PlayButton(const char* name) {
     for (QWidget* window : QApplication::topLevelWidgets())
         for (QPushButton* button : window->findChildren<QPushButton*>())
             if (window->isVisible() && button->accessibleName() == QLatin1String(name)) return button;
     return nullptr;
 }
 
-void ClickToFirstSample(benchmark::State& state)
-{
+void ClickToFirstSample(benchmark::State& state) {
     const fs::path scratch = NewDirectory(fs::temp_directory_path(), "timbrola-click");
     const fs::path runtime = PrivateRuntimeDirectory(scratch);
     {
@@ -211,29 +204,30 @@ void ClickToFirstSample(benchmark::State& state)
 
             std::optional<Clock::time_point> clicked;
             std::vector<double> latencies;
-            RunProgram([](const ReadyObserver&) {}, [&](platform::WindowId dialog) {
-                if (clicked) {
-                    const auto heard = server.FirstSample();
-                    if (!heard) {
-                        if (Clock::now() - *clicked < std::chrono::seconds(5)) return false;
-                        state.SkipWithError("a click's sound never reached the sound server");
-                        return Close(dialog);
-                    }
-                    const double latency = std::chrono::duration<double>(*heard - *clicked).count();
-                    state.SetIterationTime(latency);
-                    latencies.push_back(latency);
-                    clicked.reset();
-                }
-                // The previous sound has left the sink entirely.
-                if (!server.QuietFor(std::chrono::milliseconds(100))) return false;
-                if (!state.KeepRunning()) return Close(dialog);
-                QPushButton* trumpet = PlayButton("Trumpet");
-                server.Listen();
-                clicked = Clock::now();
-                QTest::mouseClick(trumpet->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                                  trumpet->mapTo(trumpet->window(), trumpet->rect().center()));
-                return true;
-            });
+            RunProgram([](const ReadyObserver&) {},
+                       [&](platform::WindowId dialog) {
+                           if (clicked) {
+                               const auto heard = server.FirstSample();
+                               if (!heard) {
+                                   if (Clock::now() - *clicked < std::chrono::seconds(5)) return false;
+                                   state.SkipWithError("a click's sound never reached the sound server");
+                                   return Close(dialog);
+                               }
+                               const double latency = std::chrono::duration<double>(*heard - *clicked).count();
+                               state.SetIterationTime(latency);
+                               latencies.push_back(latency);
+                               clicked.reset();
+                           }
+                           // The previous sound has left the sink entirely.
+                           if (!server.QuietFor(std::chrono::milliseconds(100))) return false;
+                           if (!state.KeepRunning()) return Close(dialog);
+                           QPushButton* trumpet = PlayButton("Trumpet");
+                           server.Listen();
+                           clicked = Clock::now();
+                           QTest::mouseClick(trumpet->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                             trumpet->mapTo(trumpet->window(), trumpet->rect().center()));
+                           return true;
+                       });
             fs::current_path(previous);
             if (!latencies.empty()) {
                 state.counters["first_click_ms"] = latencies.front() * 1e3;
@@ -249,8 +243,7 @@ BENCHMARK(ClickToFirstSample)->Iterations(25)->UseManualTime()->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], ChildFlag) == 0) return RunStartupChild();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

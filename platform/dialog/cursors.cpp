@@ -15,21 +15,24 @@ constexpr CursorHandle WaitCursor{CursorShape::Wait};
 
 }  // namespace
 
-HCURSOR SystemCursor(LPCSTR cursorName)
-{
+HCURSOR SystemCursor(LPCSTR cursorName) {
     if (cursorName == IDC_ARROW) return &ArrowCursor;
     if (cursorName == IDC_WAIT) return &WaitCursor;
     return nullptr;
 }
 
-CursorShape ShapeOfCursor(HCURSOR cursor) { return cursor ? cursor->shape : CursorShape::None; }
+CursorShape ShapeOfCursor(HCURSOR cursor) {
+    return cursor ? cursor->shape : CursorShape::None;
+}
 
-HCURSOR CursorOfShape(CursorShape shape)
-{
+HCURSOR CursorOfShape(CursorShape shape) {
     switch (shape) {
-    case CursorShape::Arrow: return &ArrowCursor;
-    case CursorShape::Wait: return &WaitCursor;
-    case CursorShape::None: break;
+    case CursorShape::Arrow:
+        return &ArrowCursor;
+    case CursorShape::Wait:
+        return &WaitCursor;
+    case CursorShape::None:
+        break;
     }
     return nullptr;
 }

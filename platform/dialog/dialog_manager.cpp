@@ -12,8 +12,12 @@
 namespace platform {
 namespace {
 
-WindowId IdOf(HWND handle) { return static_cast<WindowId>(reinterpret_cast<uintptr_t>(handle)); }
-HWND HandleOf(WindowId id) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(id)); }
+WindowId IdOf(HWND handle) {
+    return static_cast<WindowId>(reinterpret_cast<uintptr_t>(handle));
+}
+HWND HandleOf(WindowId id) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
+}
 
 // Button styles share the low four bits; only plain and default push buttons are known here.
 constexpr uint32_t ButtonTypeMask = 0x0000000F;
@@ -23,10 +27,11 @@ constexpr uint32_t BS_DEFPUSHBUTTON = 0x00000001;
 constexpr int MessageTextId = 0xFFFF;
 constexpr UINT MessageIconMask = 0x00F0;
 
-bool Operable(const ControlView& control) { return control.visible && control.enabled; }
+bool Operable(const ControlView& control) {
+    return control.visible && control.enabled;
+}
 
-WindowView ViewOfTemplate(const DialogTemplate& dialog)
-{
+WindowView ViewOfTemplate(const DialogTemplate& dialog) {
     WindowView view;
     view.kind = WindowKind::Dialog;
     view.caption = dialog.caption ? dialog.caption : "";
@@ -60,8 +65,7 @@ WindowView ViewOfTemplate(const DialogTemplate& dialog)
     return view;
 }
 
-WindowView ViewOfMessageBox(LPCSTR text, LPCSTR caption, UINT type)
-{
+WindowView ViewOfMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     WindowView view;
     view.kind = WindowKind::MessageBox;
     view.caption = caption ? caption : "Error";
@@ -85,38 +89,37 @@ WindowView ViewOfMessageBox(LPCSTR text, LPCSTR caption, UINT type)
 
 }  // namespace
 
-DialogManager& DialogManager::Instance()
-{
+DialogManager& DialogManager::Instance() {
     static DialogManager manager;
     return manager;
 }
 
-void DialogManager::SetFrontEnd(FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
+void DialogManager::SetFrontEnd(FrontEnd* frontEnd) {
+    frontEnd_ = frontEnd;
+}
 
 // ---------------------------------------------------------------- windows
 
-HWND DialogManager::NewHandle()
-{
+HWND DialogManager::NewHandle() {
     // Handles are small numbers, so one fits the low word of a WM_COMMAND lParam.
     return reinterpret_cast<HWND>(nextHandle_++);
 }
 
-DialogManager::TopLevel* DialogManager::Find(WindowId id)
-{
+DialogManager::TopLevel* DialogManager::Find(WindowId id) {
     auto found = windows_.find(id);
     return found == windows_.end() ? nullptr : &found->second;
 }
 
-const DialogManager::TopLevel* DialogManager::Find(WindowId id) const
-{
+const DialogManager::TopLevel* DialogManager::Find(WindowId id) const {
     auto found = windows_.find(id);
     return found == windows_.end() ? nullptr : &found->second;
 }
 
-DialogManager::TopLevel* DialogManager::FindDialog(HWND dialog) { return Find(IdOf(dialog)); }
+DialogManager::TopLevel* DialogManager::FindDialog(HWND dialog) {
+    return Find(IdOf(dialog));
+}
 
-WindowId DialogManager::Create(WindowView view, FARPROC procedure)
-{
+WindowId DialogManager::Create(WindowView view, FARPROC procedure) {
     const WindowId id = IdOf(NewHandle());
     view.id = id;
     TopLevel& window = windows_[id];
@@ -131,38 +134,35 @@ WindowId DialogManager::Create(WindowView view, FARPROC procedure)
     return id;
 }
 
-void DialogManager::Destroy(WindowId id)
-{
+void DialogManager::Destroy(WindowId id) {
     TopLevel* window = Find(id);
     if (!window) return;
-    for (HWND control : window->controlHandles) controls_.erase(control);
+    for (HWND control : window->controlHandles)
+        controls_.erase(control);
     std::erase_if(timers_, [id](const Timer& timer) { return timer.window == id; });
     std::erase_if(queue_, [id](const Message& message) { return message.window == id; });
     windows_.erase(id);
     if (frontEnd_) frontEnd_->WindowDestroyed(id);
 }
 
-void DialogManager::Changed(const TopLevel& window)
-{
+void DialogManager::Changed(const TopLevel& window) {
     if (frontEnd_) frontEnd_->WindowChanged(window.view);
 }
 
-std::vector<WindowView> DialogManager::Windows() const
-{
+std::vector<WindowView> DialogManager::Windows() const {
     std::vector<WindowView> views;
-    for (const auto& [id, window] : windows_) views.push_back(window.view);
+    for (const auto& [id, window] : windows_)
+        views.push_back(window.view);
     return views;
 }
 
-std::optional<WindowView> DialogManager::Window(WindowId id) const
-{
+std::optional<WindowView> DialogManager::Window(WindowId id) const {
     const TopLevel* window = Find(id);
     if (!window) return std::nullopt;
     return window->view;
 }
 
-std::optional<WindowView> DialogManager::TopWindow(WindowKind kind) const
-{
+std::optional<WindowView> DialogManager::TopWindow(WindowKind kind) const {
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
         if (it->second.view.kind == kind) return it->second.view;
     return std::nullopt;
@@ -170,8 +170,7 @@ std::optional<WindowView> DialogManager::TopWindow(WindowKind kind) const
 
 // ---------------------------------------------------------------- modal loops
 
-int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc)
-{
+int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc) {
     if (!frontEnd_ || !instance || !instance->resources || !dialogProc) return -1;
     const DialogTemplate* dialog = FindDialogTemplate(*instance->resources, templateName);
     if (!dialog) return -1;
@@ -207,8 +206,7 @@ int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner
     return result;
 }
 
-int DialogManager::RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
+int DialogManager::RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (!frontEnd_) return 0;
     WindowView view = ViewOfMessageBox(text, caption, type);
     TopLevel* ownerWindow = FindDialog(owner);
@@ -229,24 +227,21 @@ int DialogManager::RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT t
     return Find(id)->result;
 }
 
-void DialogManager::EndDialog(HWND dialog, int result)
-{
+void DialogManager::EndDialog(HWND dialog, int result) {
     TopLevel* window = FindDialog(dialog);
     if (!window) return;
     window->ended = true;
     window->result = result;
 }
 
-void DialogManager::RunModalLoop(WindowId id)
-{
+void DialogManager::RunModalLoop(WindowId id) {
     while (TopLevel* window = Find(id)) {
         if (window->ended) return;
         DispatchNext();
     }
 }
 
-void DialogManager::DispatchNext()
-{
+void DialogManager::DispatchNext() {
     if (!queue_.empty()) {
         const Message message = queue_.front();
         queue_.pop_front();
@@ -273,8 +268,7 @@ void DialogManager::DispatchNext()
     frontEnd_->WaitForInput(timeout);
 }
 
-std::optional<DialogManager::Clock::time_point> DialogManager::NextPaintedTimerDue() const
-{
+std::optional<DialogManager::Clock::time_point> DialogManager::NextPaintedTimerDue() const {
     std::optional<Clock::time_point> next;
     for (const Timer& timer : timers_) {
         const TopLevel* window = Find(timer.window);
@@ -284,8 +278,7 @@ std::optional<DialogManager::Clock::time_point> DialogManager::NextPaintedTimerD
     return next;
 }
 
-void DialogManager::Dispatch(const Message& message)
-{
+void DialogManager::Dispatch(const Message& message) {
     TopLevel* window = Find(message.window);
     if (!window || !window->procedure) return;
     const BOOL handled = window->procedure(HandleOf(message.window), message.message, message.wParam, message.lParam);
@@ -294,8 +287,7 @@ void DialogManager::Dispatch(const Message& message)
     }
 }
 
-void DialogManager::DefaultSystemCommand(TopLevel& window, WPARAM command)
-{
+void DialogManager::DefaultSystemCommand(TopLevel& window, WPARAM command) {
     // The low four bits of a system command are the system's own.
     switch (command & 0xFFF0) {
     case SC_MINIMIZE:
@@ -317,15 +309,13 @@ void DialogManager::DefaultSystemCommand(TopLevel& window, WPARAM command)
     }
 }
 
-void DialogManager::Post(WindowId window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void DialogManager::Post(WindowId window, UINT message, WPARAM wParam, LPARAM lParam) {
     queue_.push_back(Message{window, message, wParam, lParam});
 }
 
 // ---------------------------------------------------------------- input
 
-void DialogManager::Click(WindowId id, int controlId)
-{
+void DialogManager::Click(WindowId id, int controlId) {
     TopLevel* window = Find(id);
     if (!window || !window->view.enabled || window->view.minimized) return;
     const ControlView* control = window->view.Control(controlId);
@@ -337,8 +327,7 @@ void DialogManager::Click(WindowId id, int controlId)
     Press(*window, *window->view.Control(controlId));
 }
 
-void DialogManager::Key(WindowId id, DialogKey key)
-{
+void DialogManager::Key(WindowId id, DialogKey key) {
     TopLevel* window = Find(id);
     if (!window || !window->view.enabled) return;
     const ControlView* focused = window->view.Control(window->view.focusedControl);
@@ -377,8 +366,7 @@ void DialogManager::Key(WindowId id, DialogKey key)
     }
 }
 
-void DialogManager::SystemCommand(WindowId id, WPARAM command)
-{
+void DialogManager::SystemCommand(WindowId id, WPARAM command) {
     TopLevel* window = Find(id);
     if (!window || !window->view.enabled) return;
     if (!window->procedure) {
@@ -391,13 +379,11 @@ void DialogManager::SystemCommand(WindowId id, WPARAM command)
     Post(id, WM_SYSCOMMAND, command, 0);
 }
 
-void DialogManager::Painted(WindowId id)
-{
+void DialogManager::Painted(WindowId id) {
     if (TopLevel* window = Find(id)) window->painted = true;
 }
 
-void DialogManager::Press(TopLevel& window, const ControlView& control)
-{
+void DialogManager::Press(TopLevel& window, const ControlView& control) {
     if (!window.procedure) {
         window.ended = true;
         window.result = control.id;
@@ -410,8 +396,7 @@ void DialogManager::Press(TopLevel& window, const ControlView& control)
     Post(window.view.id, WM_COMMAND, static_cast<WPARAM>(control.id), lParam);
 }
 
-void DialogManager::MoveFocus(TopLevel& window, int step)
-{
+void DialogManager::MoveFocus(TopLevel& window, int step) {
     std::vector<const ControlView*> stops;
     for (const ControlView& control : window.view.controls)
         if (control.tabStop && Operable(control)) stops.push_back(&control);
@@ -428,7 +413,10 @@ void DialogManager::MoveFocus(TopLevel& window, int step)
         next = step > 0 ? 0 : count - 1;
         if (focused) {
             for (int i = 0; i < count; ++i) {
-                if (step > 0 && stops[i] > focused) { next = i; break; }
+                if (step > 0 && stops[i] > focused) {
+                    next = i;
+                    break;
+                }
                 if (step < 0 && stops[i] < focused) next = i;
             }
         }
@@ -439,8 +427,7 @@ void DialogManager::MoveFocus(TopLevel& window, int step)
 
 // ---------------------------------------------------------------- window services
 
-HWND DialogManager::GetDlgItem(HWND dialog, int controlId) const
-{
+HWND DialogManager::GetDlgItem(HWND dialog, int controlId) const {
     const TopLevel* window = Find(IdOf(dialog));
     if (!window) return nullptr;
     for (std::size_t i = 0; i < window->view.controls.size(); ++i)
@@ -448,8 +435,7 @@ HWND DialogManager::GetDlgItem(HWND dialog, int controlId) const
     return nullptr;
 }
 
-void DialogManager::SetDlgItemText(HWND dialog, int controlId, LPCSTR text)
-{
+void DialogManager::SetDlgItemText(HWND dialog, int controlId, LPCSTR text) {
     TopLevel* window = FindDialog(dialog);
     if (!window) return;
     for (ControlView& control : window->view.controls) {
@@ -460,8 +446,7 @@ void DialogManager::SetDlgItemText(HWND dialog, int controlId, LPCSTR text)
     }
 }
 
-BOOL DialogManager::EnableWindow(HWND handle, BOOL enable)
-{
+BOOL DialogManager::EnableWindow(HWND handle, BOOL enable) {
     bool* enabled = nullptr;
     TopLevel* window = FindDialog(handle);
     if (window) {
@@ -479,8 +464,7 @@ BOOL DialogManager::EnableWindow(HWND handle, BOOL enable)
     return wasDisabled;
 }
 
-HWND DialogManager::SetFocus(HWND handle)
-{
+HWND DialogManager::SetFocus(HWND handle) {
     auto control = controls_.find(handle);
     if (control == controls_.end()) return nullptr;
     TopLevel& window = *Find(control->second.window);
@@ -494,8 +478,7 @@ HWND DialogManager::SetFocus(HWND handle)
     return previous;
 }
 
-UINT DialogManager::SetTimer(HWND handle, UINT timerId, UINT milliseconds, TIMERPROC callback)
-{
+UINT DialogManager::SetTimer(HWND handle, UINT timerId, UINT milliseconds, TIMERPROC callback) {
     TopLevel* window = FindDialog(handle);
     if (!window || timerId == 0) return 0;
     KillTimer(handle, timerId);
@@ -504,15 +487,13 @@ UINT DialogManager::SetTimer(HWND handle, UINT timerId, UINT milliseconds, TIMER
     return timerId;
 }
 
-BOOL DialogManager::KillTimer(HWND handle, UINT timerId)
-{
+BOOL DialogManager::KillTimer(HWND handle, UINT timerId) {
     const WindowId id = IdOf(handle);
     const auto removed = std::erase_if(timers_, [&](const Timer& t) { return t.window == id && t.id == timerId; });
     return removed > 0 ? TRUE : FALSE;
 }
 
-HCURSOR DialogManager::SetCursor(HCURSOR cursor)
-{
+HCURSOR DialogManager::SetCursor(HCURSOR cursor) {
     const HCURSOR previous = CursorOfShape(cursorShape_);
     const CursorShape shape = ShapeOfCursor(cursor);
     if (shape != cursorShape_) {
@@ -522,8 +503,7 @@ HCURSOR DialogManager::SetCursor(HCURSOR cursor)
     return previous;
 }
 
-int DialogManager::ShowCursor(BOOL show)
-{
+int DialogManager::ShowCursor(BOOL show) {
     const bool wasVisible = cursorDisplayCount_ >= 0;
     cursorDisplayCount_ += show ? 1 : -1;
     if (frontEnd_ && wasVisible != (cursorDisplayCount_ >= 0))

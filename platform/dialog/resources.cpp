@@ -3,8 +3,7 @@
 
 #include <strings.h>
 
-const DialogTemplate* FindDialogTemplate(const ModuleResources& resources, const char* name)
-{
+const DialogTemplate* FindDialogTemplate(const ModuleResources& resources, const char* name) {
     if (name == nullptr) return nullptr;
     for (std::size_t i = 0; i < resources.dialogCount; ++i) {
         const DialogTemplate* dialog = resources.dialogs[i];

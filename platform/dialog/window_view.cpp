@@ -3,15 +3,13 @@
 
 namespace platform {
 
-const ControlView* WindowView::Control(int controlId) const
-{
+const ControlView* WindowView::Control(int controlId) const {
     for (const ControlView& control : controls)
         if (control.id == controlId) return &control;
     return nullptr;
 }
 
-bool WindowView::FocusVisible() const
-{
+bool WindowView::FocusVisible() const {
     const ControlView* focused = Control(focusedControl);
     return focused && focused->visible && focused->enabled;
 }

@@ -10,16 +10,21 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<Step> steps) : steps_(std::move(s
 
 void HeadlessFrontEnd::WindowCreated(const WindowView&) {}
 
-void HeadlessFrontEnd::WindowShown(const WindowView& window) { unpainted_.push_back(window.id); }
+void HeadlessFrontEnd::WindowShown(const WindowView& window) {
+    unpainted_.push_back(window.id);
+}
 
 void HeadlessFrontEnd::WindowChanged(const WindowView&) {}
 
-void HeadlessFrontEnd::WindowDestroyed(WindowId window) { std::erase(unpainted_, window); }
+void HeadlessFrontEnd::WindowDestroyed(WindowId window) {
+    std::erase(unpainted_, window);
+}
 
-void HeadlessFrontEnd::CursorChanged(CursorShape shape, bool visible) { cursorChanges_.emplace_back(shape, visible); }
+void HeadlessFrontEnd::CursorChanged(CursorShape shape, bool visible) {
+    cursorChanges_.emplace_back(shape, visible);
+}
 
-void HeadlessFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
-{
+void HeadlessFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) {
     DialogManager& manager = DialogManager::Instance();
     if (!unpainted_.empty()) {
         for (WindowId id : unpainted_) {

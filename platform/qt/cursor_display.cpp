@@ -9,26 +9,26 @@
 namespace platform {
 namespace {
 
-Qt::CursorShape QtShapeOf(CursorShape shape, bool visible)
-{
+Qt::CursorShape QtShapeOf(CursorShape shape, bool visible) {
     if (!visible) return Qt::BlankCursor;
     switch (shape) {
-    case CursorShape::Arrow: return Qt::ArrowCursor;
-    case CursorShape::Wait: return Qt::WaitCursor;
-    case CursorShape::None: break;
+    case CursorShape::Arrow:
+        return Qt::ArrowCursor;
+    case CursorShape::Wait:
+        return Qt::WaitCursor;
+    case CursorShape::None:
+        break;
     }
     return Qt::BlankCursor;
 }
 
 }  // namespace
 
-CursorDisplay::~CursorDisplay()
-{
+CursorDisplay::~CursorDisplay() {
     if (overriding_ && qGuiApp) QGuiApplication::restoreOverrideCursor();
 }
 
-void CursorDisplay::Show(CursorShape shape, bool visible)
-{
+void CursorDisplay::Show(CursorShape shape, bool visible) {
     const QCursor cursor(QtShapeOf(shape, visible));
     if (overriding_) {
         QGuiApplication::changeOverrideCursor(cursor);

@@ -12,8 +12,7 @@
 namespace platform {
 namespace {
 
-Qt::WindowFlags FrameFlags(const WindowView& view)
-{
+Qt::WindowFlags FrameFlags(const WindowView& view) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (view.hasSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (view.hasMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
@@ -21,8 +20,7 @@ Qt::WindowFlags FrameFlags(const WindowView& view)
     return flags;
 }
 
-QWidget* CreateControl(const ControlView& control, WindowId window, QWidget& parent, InputDelivery& input)
-{
+QWidget* CreateControl(const ControlView& control, WindowId window, QWidget& parent, InputDelivery& input) {
     if (control.kind == ControlKind::PushButton) {
         auto* button = new QPushButton(&parent);
         button->setAutoDefault(false);
@@ -41,8 +39,7 @@ QWidget* CreateControl(const ControlView& control, WindowId window, QWidget& par
     return label;
 }
 
-void ApplyText(QWidget& widget, const ControlView& control)
-{
+void ApplyText(QWidget& widget, const ControlView& control) {
     const QString text = QString::fromStdString(control.text);
     if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         // An ampersand is shown, not taken as a mnemonic Qt would act on.
@@ -57,18 +54,17 @@ void ApplyText(QWidget& widget, const ControlView& control)
 
 }  // namespace
 
-DialogWindow::DialogWindow(const WindowView& view, InputDelivery& input) : view_(view)
-{
+DialogWindow::DialogWindow(const WindowView& view, InputDelivery& input) : view_(view) {
     setWindowFlags(FrameFlags(view));
-    for (const ControlView& control : view.controls) controls_.push_back(CreateControl(control, view.id, *this, input));
+    for (const ControlView& control : view.controls)
+        controls_.push_back(CreateControl(control, view.id, *this, input));
     new FrameEvents(*this, view.id, input);
     new KeyRouter(*this, view.id, input);
     Layout();
     Apply(view);
 }
 
-void DialogWindow::Apply(const WindowView& view)
-{
+void DialogWindow::Apply(const WindowView& view) {
     view_ = view;
     const QString caption = QString::fromStdString(view.caption);
     if (windowTitle() != caption) setWindowTitle(caption);
@@ -90,16 +86,16 @@ void DialogWindow::Apply(const WindowView& view)
         setWindowState(view.minimized ? windowState() | Qt::WindowMinimized : windowState() & ~Qt::WindowMinimized);
 }
 
-bool DialogWindow::focusNextPrevChild(bool) { return true; }
+bool DialogWindow::focusNextPrevChild(bool) {
+    return true;
+}
 
-void DialogWindow::changeEvent(QEvent* event)
-{
+void DialogWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) Layout();
     QWidget::changeEvent(event);
 }
 
-void DialogWindow::Layout()
-{
+void DialogWindow::Layout() {
     const DialogUnits units = DialogUnitsOf(font());
     const QSize size = ToPixels(units, view_.width, view_.height);
     if (view_.resizable) {

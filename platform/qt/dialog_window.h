@@ -29,8 +29,8 @@ protected:
 private:
     void Layout();
 
-    WindowView view_;                // as last applied
-    std::vector<QWidget*> controls_; // parallel to view_.controls; children of this window
+    WindowView view_;                 // as last applied
+    std::vector<QWidget*> controls_;  // parallel to view_.controls; children of this window
 };
 
 }  // namespace platform

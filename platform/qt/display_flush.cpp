@@ -7,8 +7,7 @@
 
 namespace platform {
 
-void FlushDisplay()
-{
+void FlushDisplay() {
     // The offscreen plugin answers to the X11 interface too, without a connection.
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -5,8 +5,7 @@
 
 namespace platform {
 
-void ShowFocusCue(QWidget& window)
-{
+void ShowFocusCue(QWidget& window) {
     if (window.testAttribute(Qt::WA_KeyboardFocusChange)) return;
     window.setAttribute(Qt::WA_KeyboardFocusChange);
     if (QWidget* focused = window.focusWidget()) focused->update();

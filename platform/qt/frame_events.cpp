@@ -6,13 +6,12 @@
 
 namespace platform {
 
-FrameEvents::FrameEvents(QWidget& window, WindowId id, InputDelivery& input) : QObject(&window), id_(id), input_(input)
-{
+FrameEvents::FrameEvents(QWidget& window, WindowId id, InputDelivery& input)
+    : QObject(&window), id_(id), input_(input) {
     window.installEventFilter(this);
 }
 
-bool FrameEvents::eventFilter(QObject* watched, QEvent* event)
-{
+bool FrameEvents::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Close:
         // Only the dialog procedure may end the window.
@@ -43,8 +42,7 @@ bool FrameEvents::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void FrameEvents::SystemCommand(WPARAM command)
-{
+void FrameEvents::SystemCommand(WPARAM command) {
     const WindowId id = id_;
     input_.Deliver([id, command](DialogManager& manager) { manager.SystemCommand(id, command); });
 }

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-void InputDelivery::Wait(std::optional<std::chrono::milliseconds> timeout)
-{
+void InputDelivery::Wait(std::optional<std::chrono::milliseconds> timeout) {
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -24,8 +23,7 @@ void InputDelivery::Wait(std::optional<std::chrono::milliseconds> timeout)
     if (status == -1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void InputDelivery::Deliver(const std::function<void(DialogManager&)>& input)
-{
+void InputDelivery::Deliver(const std::function<void(DialogManager&)>& input) {
     input(DialogManager::Instance());
     if (waiting_) waiting_->quit();
 }

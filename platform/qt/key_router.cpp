@@ -6,8 +6,7 @@
 
 namespace platform {
 
-std::optional<DialogKey> DialogKeyOf(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
-{
+std::optional<DialogKey> DialogKeyOf(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
     const bool plain = (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     switch (key) {
@@ -24,22 +23,25 @@ std::optional<DialogKey> DialogKeyOf(int key, Qt::KeyboardModifiers modifiers, b
     // A held key presses, closes or dismisses once.
     if (!plain || autoRepeat) return std::nullopt;
     switch (key) {
-    case Qt::Key_Space: return DialogKey::Space;
+    case Qt::Key_Space:
+        return DialogKey::Space;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return DialogKey::Enter;
-    case Qt::Key_Escape: return DialogKey::Escape;
-    default: return std::nullopt;
+    case Qt::Key_Enter:
+        return DialogKey::Enter;
+    case Qt::Key_Escape:
+        return DialogKey::Escape;
+    default:
+        return std::nullopt;
     }
 }
 
-KeyRouter::KeyRouter(QWidget& window, WindowId id, InputDelivery& input) : QObject(&window), id_(id), input_(input)
-{
+KeyRouter::KeyRouter(QWidget& window, WindowId id, InputDelivery& input) : QObject(&window), id_(id), input_(input) {
     window.installEventFilter(this);
-    for (QWidget* inside : window.findChildren<QWidget*>()) inside->installEventFilter(this);
+    for (QWidget* inside : window.findChildren<QWidget*>())
+        inside->installEventFilter(this);
 }
 
-bool KeyRouter::eventFilter(QObject*, QEvent* event)
-{
+bool KeyRouter::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Accepted, so no shortcut or mnemonic of Qt's acts on the key.

@@ -10,16 +10,14 @@
 namespace platform {
 namespace {
 
-QMessageBox::Icon IconOf(MessageIcon icon)
-{
+QMessageBox::Icon IconOf(MessageIcon icon) {
     return icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
 }
 
 }  // namespace
 
 MessageBoxWindow::MessageBoxWindow(const WindowView& view, QWidget* owner, InputDelivery& input)
-    : QMessageBox(owner), id_(view.id), input_(input)
-{
+    : QMessageBox(owner), id_(view.id), input_(input) {
     const QString caption = QString::fromStdString(view.caption);
     setWindowTitle(caption);
     setAccessibleName(caption);
@@ -44,8 +42,7 @@ MessageBoxWindow::MessageBoxWindow(const WindowView& view, QWidget* owner, Input
     Apply(view);
 }
 
-void MessageBoxWindow::Apply(const WindowView& view)
-{
+void MessageBoxWindow::Apply(const WindowView& view) {
     QWidget* focusTarget = this;
     for (const auto& [id, button] : buttons_) {
         const ControlView* control = view.Control(id);
@@ -57,8 +54,7 @@ void MessageBoxWindow::Apply(const WindowView& view)
     ShowFocusCue(*this);
 }
 
-void MessageBoxWindow::setVisible(bool visible)
-{
+void MessageBoxWindow::setVisible(bool visible) {
     if (visible || !isVisible()) {
         QMessageBox::setVisible(visible);
         return;
@@ -73,6 +69,8 @@ void MessageBoxWindow::setVisible(bool visible)
     input_.Deliver([id](DialogManager& manager) { manager.SystemCommand(id, SC_CLOSE); });
 }
 
-bool MessageBoxWindow::focusNextPrevChild(bool) { return true; }
+bool MessageBoxWindow::focusNextPrevChild(bool) {
+    return true;
+}
 
 }  // namespace platform

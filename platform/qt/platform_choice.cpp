@@ -18,14 +18,12 @@
 namespace platform {
 namespace {
 
-std::string Environment(const char* name)
-{
+std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
+std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -37,27 +35,25 @@ std::vector<std::string> Split(const std::string& text, char separator)
 }
 
 // The plugin's file name in a "platforms" folder.
-QString PluginFileName(const std::string& plugin)
-{
+QString PluginFileName(const std::string& plugin) {
     // The plain Wayland client is built as "wayland-generic".
     const std::string stem = plugin == "wayland" ? "wayland-generic" : plugin;
     return QStringLiteral("libq%1.so").arg(QString::fromStdString(stem));
 }
 
-bool PluginInstalled(const std::string& plugin)
-{
+bool PluginInstalled(const std::string& plugin) {
     QStringList folders;
     for (const std::string& folder : Split(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), ':'))
         folders << QString::fromStdString(folder);
-    for (const QString& root : QCoreApplication::libraryPaths()) folders << root + QStringLiteral("/platforms");
+    for (const QString& root : QCoreApplication::libraryPaths())
+        folders << root + QStringLiteral("/platforms");
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
     for (const QString& folder : folders)
         if (QFileInfo::exists(folder + QLatin1Char('/') + PluginFileName(plugin))) return true;
     return false;
 }
 
-bool XServerAnswers()
-{
+bool XServerAnswers() {
     if (Environment("DISPLAY").empty()) return false;
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
                                                                                   &xcb_disconnect);
@@ -67,14 +63,12 @@ bool XServerAnswers()
 // A socket descriptor, closed when it goes.
 struct Socket {
     int descriptor;
-    ~Socket()
-    {
+    ~Socket() {
         if (descriptor >= 0) close(descriptor);
     }
 };
 
-bool WaylandCompositorAnswers()
-{
+bool WaylandCompositorAnswers() {
     const std::string name = Environment("WAYLAND_DISPLAY");
     if (name.empty()) return false;
     const std::string runtime = Environment("XDG_RUNTIME_DIR");
@@ -91,8 +85,7 @@ bool WaylandCompositorAnswers()
 }
 
 // One QT_QPA_PLATFORM entry, "name" or "name:options".
-bool Usable(const std::string& entry)
-{
+bool Usable(const std::string& entry) {
     const std::string plugin = entry.substr(0, entry.find(':'));
     if (plugin.empty() || !PluginInstalled(plugin)) return false;
     if (plugin == "xcb") return XServerAnswers();
@@ -102,8 +95,7 @@ bool Usable(const std::string& entry)
 
 }  // namespace
 
-std::optional<std::string> ChooseQtPlatform()
-{
+std::optional<std::string> ChooseQtPlatform() {
     const std::string requested = Environment("QT_QPA_PLATFORM");
     const std::vector<std::string> candidates =
         requested.empty() ? std::vector<std::string>{"xcb", "wayland"} : Split(requested, ';');

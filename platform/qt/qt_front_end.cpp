@@ -68,8 +68,7 @@ private:
     std::map<WindowId, std::unique_ptr<OpenWindow>> windows_;
 };
 
-QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments) : arguments_(std::move(arguments))
-{
+QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments) : arguments_(std::move(arguments)) {
     if (arguments_) {
         application_ = std::make_unique<QApplication>(arguments_->argc, arguments_->argv.data());
         // Windows end only through the dialog manager; a quit would end every wait at once.
@@ -77,20 +76,18 @@ QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments) : argume
     }
 }
 
-QtFrontEnd::~QtFrontEnd()
-{
+QtFrontEnd::~QtFrontEnd() {
     // Newest first: a message box before the dialog that owns it.
-    while (!windows_.empty()) windows_.erase(std::prev(windows_.end()));
+    while (!windows_.empty())
+        windows_.erase(std::prev(windows_.end()));
 }
 
-ShownWindow* QtFrontEnd::Find(WindowId id) const
-{
+ShownWindow* QtFrontEnd::Find(WindowId id) const {
     const auto found = windows_.find(id);
     return found == windows_.end() ? nullptr : found->second->Shown();
 }
 
-void QtFrontEnd::WindowCreated(const WindowView& window)
-{
+void QtFrontEnd::WindowCreated(const WindowView& window) {
     ShownWindow* shown = nullptr;
     if (window.kind == WindowKind::MessageBox) {
         ShownWindow* owner = window.owner ? Find(*window.owner) : nullptr;
@@ -101,8 +98,7 @@ void QtFrontEnd::WindowCreated(const WindowView& window)
     windows_[window.id] = std::make_unique<OpenWindow>(shown);
 }
 
-void QtFrontEnd::WindowShown(const WindowView& window)
-{
+void QtFrontEnd::WindowShown(const WindowView& window) {
     ShownWindow* shown = Find(window.id);
     if (!shown) return;
     shown->Apply(window);
@@ -112,13 +108,11 @@ void QtFrontEnd::WindowShown(const WindowView& window)
     widget.activateWindow();
 }
 
-void QtFrontEnd::WindowChanged(const WindowView& window)
-{
+void QtFrontEnd::WindowChanged(const WindowView& window) {
     if (ShownWindow* shown = Find(window.id)) shown->Apply(window);
 }
 
-void QtFrontEnd::WindowDestroyed(WindowId window)
-{
+void QtFrontEnd::WindowDestroyed(WindowId window) {
     ShownWindow* shown = Find(window);
     QWidget* owner = shown ? shown->Widget().parentWidget() : nullptr;
     windows_.erase(window);
@@ -126,10 +120,11 @@ void QtFrontEnd::WindowDestroyed(WindowId window)
     if (owner) owner->activateWindow();
 }
 
-void QtFrontEnd::CursorChanged(CursorShape shape, bool visible) { cursor_.Show(shape, visible); }
+void QtFrontEnd::CursorChanged(CursorShape shape, bool visible) {
+    cursor_.Show(shape, visible);
+}
 
-void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
-{
+void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) {
     // Undo what the window system changed on its own and the dialog manager
     // did not take up (a minimise of a disabled dialog, a focus moved on activation).
     const DialogManager& manager = DialogManager::Instance();
@@ -145,8 +140,7 @@ void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv)
-{
+std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) return std::make_unique<QtFrontEnd>(nullptr);
     if (QCoreApplication::instance()) return nullptr;  // a process without widgets
     const std::optional<std::string> platform = ChooseQtPlatform();

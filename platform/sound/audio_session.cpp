@@ -17,20 +17,17 @@
 
 namespace platform {
 
-AudioSession& AudioSession::Instance()
-{
+AudioSession& AudioSession::Instance() {
     static AudioSession session;
     return session;
 }
 
-AudioSession::~AudioSession()
-{
+AudioSession::~AudioSession() {
     FinishPrevious();
     if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioSession::Play(DecodedSound sound, bool waitForEnd)
-{
+bool AudioSession::Play(DecodedSound sound, bool waitForEnd) {
     FinishPrevious();
     if (!Start()) return false;
     auto playback = std::make_unique<DevicePlayback>(std::move(sound));
@@ -48,8 +45,7 @@ bool AudioSession::Play(DecodedSound sound, bool waitForEnd)
     return played;
 }
 
-void AudioSession::FinishPrevious()
-{
+void AudioSession::FinishPrevious() {
     if (playing_) {
         playing_->WaitForEnd();
         playing_.reset();
@@ -57,8 +53,7 @@ void AudioSession::FinishPrevious()
     if (closing_.joinable()) closing_.join();
 }
 
-bool AudioSession::Start()
-{
+bool AudioSession::Start() {
     if (started_) return true;
     SilenceAudioBackends();
     // Audio brings up SDL's event subsystem, which would otherwise take over SIGINT and SIGTERM.

@@ -21,23 +21,26 @@ struct SndfileCloser {
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-SampleFormat FormatForSubtype(int subtype)
-{
+SampleFormat FormatForSubtype(int subtype) {
     switch (subtype) {
-    case SF_FORMAT_PCM_U8: return SampleFormat::Unsigned8;
-    case SF_FORMAT_PCM_S8: return SampleFormat::Signed8;
-    case SF_FORMAT_PCM_16: return SampleFormat::Signed16;
+    case SF_FORMAT_PCM_U8:
+        return SampleFormat::Unsigned8;
+    case SF_FORMAT_PCM_S8:
+        return SampleFormat::Signed8;
+    case SF_FORMAT_PCM_16:
+        return SampleFormat::Signed16;
     case SF_FORMAT_PCM_24:
-    case SF_FORMAT_PCM_32: return SampleFormat::Signed32;
-    default: return SampleFormat::Float32;
+    case SF_FORMAT_PCM_32:
+        return SampleFormat::Signed32;
+    default:
+        return SampleFormat::Float32;
     }
 }
 
 // Reads blocks of Sample with read(file, buffer, frames) and stores each as
 // convert(sample); false when the decoder reports an error.
 template <typename Sample, typename Read, typename Convert>
-bool ReadAllFrames(SNDFILE* file, int channels, Read read, Convert convert, std::vector<std::uint8_t>& bytes)
-{
+bool ReadAllFrames(SNDFILE* file, int channels, Read read, Convert convert, std::vector<std::uint8_t>& bytes) {
     using Stored = decltype(convert(Sample{}));
     std::vector<Sample> block(static_cast<std::size_t>(BlockFrames * channels));
     for (;;) {
@@ -54,43 +57,46 @@ bool ReadAllFrames(SNDFILE* file, int channels, Read read, Convert convert, std:
     return sf_error(file) == SF_ERR_NO_ERROR;
 }
 
-bool Decode(SNDFILE* file, int channels, SampleFormat format, std::vector<std::uint8_t>& bytes)
-{
+bool Decode(SNDFILE* file, int channels, SampleFormat format, std::vector<std::uint8_t>& bytes) {
     // libsndfile widens 8-bit samples to 16 bits by shifting left by 8, so the
     // high byte is the sample exactly.
     switch (format) {
     case SampleFormat::Unsigned8:
-        return ReadAllFrames<short>(file, channels, sf_readf_short,
-                                    [](short s) { return static_cast<std::uint8_t>((s >> 8) + 128); }, bytes);
+        return ReadAllFrames<short>(
+            file, channels, sf_readf_short, [](short s) { return static_cast<std::uint8_t>((s >> 8) + 128); }, bytes);
     case SampleFormat::Signed8:
-        return ReadAllFrames<short>(file, channels, sf_readf_short,
-                                    [](short s) { return static_cast<std::int8_t>(s >> 8); }, bytes);
+        return ReadAllFrames<short>(
+            file, channels, sf_readf_short, [](short s) { return static_cast<std::int8_t>(s >> 8); }, bytes);
     case SampleFormat::Signed16:
-        return ReadAllFrames<short>(file, channels, sf_readf_short, [](short s) { return s; }, bytes);
+        return ReadAllFrames<short>(
+            file, channels, sf_readf_short, [](short s) { return s; }, bytes);
     case SampleFormat::Signed32:
-        return ReadAllFrames<int>(file, channels, sf_readf_int, [](int s) { return s; }, bytes);
+        return ReadAllFrames<int>(
+            file, channels, sf_readf_int, [](int s) { return s; }, bytes);
     case SampleFormat::Float32:
-        return ReadAllFrames<float>(file, channels, sf_readf_float, [](float s) { return s; }, bytes);
+        return ReadAllFrames<float>(
+            file, channels, sf_readf_float, [](float s) { return s; }, bytes);
     }
     return false;
 }
 
 }  // namespace
 
-int BytesPerSample(SampleFormat format)
-{
+int BytesPerSample(SampleFormat format) {
     switch (format) {
     case SampleFormat::Unsigned8:
-    case SampleFormat::Signed8: return 1;
-    case SampleFormat::Signed16: return 2;
+    case SampleFormat::Signed8:
+        return 1;
+    case SampleFormat::Signed16:
+        return 2;
     case SampleFormat::Signed32:
-    case SampleFormat::Float32: return 4;
+    case SampleFormat::Float32:
+        return 4;
     }
     return 1;
 }
 
-std::optional<DecodedSound> DecodeSoundFile(const std::filesystem::path& file)
-{
+std::optional<DecodedSound> DecodeSoundFile(const std::filesystem::path& file) {
     SF_INFO info{};
     const SndfileHandle handle(sf_open(file.c_str(), SFM_READ, &info));
     if (!handle || info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1) return std::nullopt;

@@ -14,10 +14,10 @@ enum class SampleFormat { Unsigned8, Signed8, Signed16, Signed32, Float32 };
 
 // Decoded samples ready for a sound device.
 struct DecodedSound {
-    int sampleRate = 0;                // frames per second
-    int channels = 0;                  // samples per frame, interleaved
+    int sampleRate = 0;  // frames per second
+    int channels = 0;    // samples per frame, interleaved
     SampleFormat format = SampleFormat::Unsigned8;
-    std::vector<std::uint8_t> bytes;   // every frame, in file order
+    std::vector<std::uint8_t> bytes;  // every frame, in file order
 };
 
 // Bytes one sample of that format takes.

@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-constexpr int Rate = 22050;       // frames per second
+constexpr int Rate = 22050;  // frames per second
 constexpr int Frames = Rate * 150 / 1000;
 constexpr double Frequency = 880.0;  // hertz
 constexpr double Peak = 0.5;         // of full scale
@@ -20,8 +20,7 @@ constexpr double DecaySeconds = 0.040;
 
 }  // namespace
 
-DecodedSound DefaultTone()
-{
+DecodedSound DefaultTone() {
     DecodedSound tone;
     tone.sampleRate = Rate;
     tone.channels = 1;

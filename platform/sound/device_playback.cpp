@@ -18,14 +18,18 @@ constexpr int BuffersToDrain = 2;
 // A stalled device is given up after twice the sound's length and this much more.
 constexpr std::chrono::milliseconds StallAllowance{2000};
 
-SDL_AudioFormat DeviceFormat(SampleFormat format)
-{
+SDL_AudioFormat DeviceFormat(SampleFormat format) {
     switch (format) {
-    case SampleFormat::Unsigned8: return AUDIO_U8;
-    case SampleFormat::Signed8: return AUDIO_S8;
-    case SampleFormat::Signed16: return AUDIO_S16SYS;
-    case SampleFormat::Signed32: return AUDIO_S32SYS;
-    case SampleFormat::Float32: return AUDIO_F32SYS;
+    case SampleFormat::Unsigned8:
+        return AUDIO_U8;
+    case SampleFormat::Signed8:
+        return AUDIO_S8;
+    case SampleFormat::Signed16:
+        return AUDIO_S16SYS;
+    case SampleFormat::Signed32:
+        return AUDIO_S32SYS;
+    case SampleFormat::Float32:
+        return AUDIO_F32SYS;
     }
     return AUDIO_U8;
 }
@@ -35,8 +39,7 @@ SDL_AudioFormat DeviceFormat(SampleFormat format)
 // on a busy machine.
 constexpr Uint16 BufferFrames = 512;
 
-std::chrono::milliseconds Length(const DecodedSound& sound)
-{
+std::chrono::milliseconds Length(const DecodedSound& sound) {
     const std::size_t frameBytes = static_cast<std::size_t>(sound.channels * BytesPerSample(sound.format));
     const std::size_t frames = sound.bytes.size() / frameBytes;
     return std::chrono::milliseconds(frames * 1000 / static_cast<std::size_t>(sound.sampleRate) + 1);
@@ -44,8 +47,7 @@ std::chrono::milliseconds Length(const DecodedSound& sound)
 
 }  // namespace
 
-DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound))
-{
+DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound)) {
     SDL_AudioSpec wanted{};
     wanted.freq = sound_.sampleRate;
     wanted.format = DeviceFormat(sound_.format);
@@ -61,21 +63,18 @@ DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound))
     SDL_PauseAudioDevice(device_, 0);
 }
 
-DevicePlayback::~DevicePlayback()
-{
+DevicePlayback::~DevicePlayback() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
-bool DevicePlayback::WaitForEnd()
-{
+bool DevicePlayback::WaitForEnd() {
     if (device_ == 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + 2 * Length(sound_) + StallAllowance;
     std::unique_lock lock(mutex_);
     return drained_.wait_until(lock, deadline, [this] { return buffersAfterEnd_ >= BuffersToDrain; });
 }
 
-void DevicePlayback::Feed(void* playback, Uint8* stream, int length)
-{
+void DevicePlayback::Feed(void* playback, Uint8* stream, int length) {
     auto& self = *static_cast<DevicePlayback*>(playback);
     const std::size_t total = self.sound_.bytes.size();
     const bool allHandedOver = self.position_ == total;

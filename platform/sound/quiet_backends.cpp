@@ -15,8 +15,7 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
-void SilenceAudioBackends()
-{
+void SilenceAudioBackends() {
     SDL_LogSetOutputFunction(IgnoreSdlLog, nullptr);
     snd_lib_error_set_handler(IgnoreAlsaError);
 }

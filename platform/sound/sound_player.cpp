@@ -16,22 +16,19 @@ using platform::DecodedSound;
 
 namespace {
 
-std::optional<DecodedSound> ThemeSound(std::string_view name)
-{
+std::optional<DecodedSound> ThemeSound(std::string_view name) {
     const auto file = platform::FindThemeSound(name);
     return file ? platform::DecodeSoundFile(*file) : std::nullopt;
 }
 
-DecodedSound DefaultSound()
-{
+DecodedSound DefaultSound() {
     auto bell = ThemeSound("bell");
     return bell ? std::move(*bell) : platform::DefaultTone();
 }
 
 }  // namespace
 
-BOOL sndPlaySound(LPCSTR fileName, UINT flags)
-{
+BOOL sndPlaySound(LPCSTR fileName, UINT flags) {
     if (!fileName) return FALSE;
     if (auto sound = platform::DecodeSoundFile(fileName)) {
         return AudioSession::Instance().Play(std::move(*sound), true) ? TRUE : FALSE;
@@ -40,8 +37,7 @@ BOOL sndPlaySound(LPCSTR fileName, UINT flags)
     return FALSE;
 }
 
-BOOL MessageBeep(UINT type)
-{
+BOOL MessageBeep(UINT type) {
     std::optional<DecodedSound> sound;
     if (type == MB_ICONEXCLAMATION) sound = ThemeSound("dialog-warning");
     if (!sound) sound = DefaultSound();

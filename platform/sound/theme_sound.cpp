@@ -10,8 +10,7 @@
 namespace platform {
 namespace {
 
-std::vector<std::filesystem::path> DataDirectories()
-{
+std::vector<std::filesystem::path> DataDirectories() {
     std::vector<std::filesystem::path> directories;
     const auto addIfAbsolute = [&directories](std::string_view entry) {
         const std::filesystem::path directory(entry);
@@ -37,8 +36,7 @@ std::vector<std::filesystem::path> DataDirectories()
 
 }  // namespace
 
-std::optional<std::filesystem::path> FindThemeSound(std::string_view name)
-{
+std::optional<std::filesystem::path> FindThemeSound(std::string_view name) {
     for (const std::filesystem::path& directory : DataDirectories()) {
         for (const char* extension : {".oga", ".ogg", ".wav"}) {
             std::filesystem::path candidate = directory / "sounds" / "freedesktop" / "stereo" / name;

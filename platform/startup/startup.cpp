@@ -14,16 +14,14 @@
 
 namespace {
 
-std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv)
-{
+std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv) {
     if (auto desktop = platform::OpenQtFrontEnd(argc, argv)) return desktop;
     return platform::OpenTerminalFrontEnd();
 }
 
 }  // namespace
 
-int StartProgram(int argc, char** argv)
-{
+int StartProgram(int argc, char** argv) {
     std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
     if (!frontEnd) {
         // Also where standard input and output are a terminal whose type curses does not know, or "dumb".
@@ -32,7 +30,8 @@ int StartProgram(int argc, char** argv)
         return 1;
     }
     std::string commandLine;
-    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
 
     platform::DialogManager& manager = platform::DialogManager::Instance();
     manager.SetFrontEnd(frontEnd.get());

@@ -19,15 +19,18 @@ constexpr int MessageMargin = 2;
 constexpr int MessageButtonMinWidth = 8;
 constexpr int MessageButtonGap = 2;
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
-int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
+int CeilDiv(int value, int divisor) {
+    return (value + divisor - 1) / divisor;
+}
 
 // Puts the frame labels into the borders of a laid-out frame: caption at the
 // left of the top border and the busy mark at its right; the hints at the
 // right of the bottom border. A label that leaves no room is left out.
-void PlaceFrameLabels(WindowCells& cells, const WindowView& view, bool withBusy, bool withMinimize)
-{
+void PlaceFrameLabels(WindowCells& cells, const WindowView& view, bool withBusy, bool withMinimize) {
     const CellRect& frame = cells.frame;
     const int right = frame.column + frame.width - 1;  // the corner column
 
@@ -55,16 +58,14 @@ void PlaceFrameLabels(WindowCells& cells, const WindowView& view, bool withBusy,
 }
 
 // A frame of that size centred on the area, kept on the screen where it fits.
-CellRect Centred(int width, int height, const CellRect& area, int columns, int rows)
-{
+CellRect Centred(int width, int height, const CellRect& area, int columns, int rows) {
     CellRect frame{area.column + (area.width - width) / 2, area.row + (area.height - height) / 2, width, height};
     frame.column = std::max(0, std::min(frame.column, columns - width));
     frame.row = std::max(0, std::min(frame.row, rows - height));
     return frame;
 }
 
-WindowCells LayOutIcon(const WindowView& view, int rows)
-{
+WindowCells LayOutIcon(const WindowView& view, int rows) {
     WindowCells cells;
     cells.id = view.id;
     cells.minimized = true;
@@ -75,8 +76,7 @@ WindowCells LayOutIcon(const WindowView& view, int rows)
     return cells;
 }
 
-WindowCells LayOutDialog(const WindowView& view, int columns, int rows)
-{
+WindowCells LayOutDialog(const WindowView& view, int columns, int rows) {
     WindowCells cells;
     cells.id = view.id;
     const int width = CeilDiv(view.width, UnitsPerColumn) + 2;
@@ -96,21 +96,24 @@ WindowCells LayOutDialog(const WindowView& view, int columns, int rows)
         const int top = control.y / UnitsPerRow;
         const int controlWidth = std::max(1, (control.x + control.width) / UnitsPerColumn - left);
         const int controlHeight = std::max(1, (control.y + control.height) / UnitsPerRow - top);
-        cells.controls.push_back({control.id, CellRect{clientColumn + left, clientRow + top, controlWidth, controlHeight}});
+        cells.controls.push_back(
+            {control.id, CellRect{clientColumn + left, clientRow + top, controlWidth, controlHeight}});
     }
     PlaceFrameLabels(cells, view, true, true);
     return cells;
 }
 
-int ButtonWidth(const ControlView& button) { return std::max(MessageButtonMinWidth, TextWidth(button.text) + 4); }
+int ButtonWidth(const ControlView& button) {
+    return std::max(MessageButtonMinWidth, TextWidth(button.text) + 4);
+}
 
-WindowCells LayOutMessageBox(const WindowView& view, const WindowCells* owner, int columns, int rows)
-{
+WindowCells LayOutMessageBox(const WindowView& view, const WindowCells* owner, int columns, int rows) {
     WindowCells cells;
     cells.id = view.id;
     const bool icon = view.icon == MessageIcon::Exclamation;
     const int iconWidth = icon ? TextWidth(ExclamationIcon) + 1 : 0;
-    const int wrapWidth = std::max(MessageTextMinWidth, std::min(MessageTextMaxWidth, columns - 2 - 2 * MessageMargin - iconWidth));
+    const int wrapWidth =
+        std::max(MessageTextMinWidth, std::min(MessageTextMaxWidth, columns - 2 - 2 * MessageMargin - iconWidth));
 
     std::vector<const ControlView*> texts, buttons;
     for (const ControlView& control : view.controls) {
@@ -120,12 +123,14 @@ WindowCells LayOutMessageBox(const WindowView& view, const WindowCells* owner, i
     int textWidth = 0, textHeight = 0;
     for (const ControlView* text : texts) {
         const std::vector<std::string> lines = WrapText(text->text, wrapWidth);
-        for (const std::string& line : lines) textWidth = std::max(textWidth, TextWidth(line));
+        for (const std::string& line : lines)
+            textWidth = std::max(textWidth, TextWidth(line));
         textHeight += static_cast<int>(lines.size());
     }
     textHeight = std::max(textHeight, 1);
     int buttonsWidth = 0;
-    for (const ControlView* button : buttons) buttonsWidth += ButtonWidth(*button) + (buttonsWidth ? MessageButtonGap : 0);
+    for (const ControlView* button : buttons)
+        buttonsWidth += ButtonWidth(*button) + (buttonsWidth ? MessageButtonGap : 0);
 
     const int innerWidth = std::max({2 * MessageMargin + iconWidth + textWidth, 2 * MessageMargin + buttonsWidth,
                                      TextWidth(view.caption) + 4, TextWidth(CloseHint) + 2});
@@ -144,7 +149,8 @@ WindowCells LayOutMessageBox(const WindowView& view, const WindowCells* owner, i
     }
     int buttonColumn = cells.frame.column + (width - buttonsWidth) / 2;
     for (const ControlView* button : buttons) {
-        cells.controls.push_back({button->id, CellRect{buttonColumn, cells.frame.row + height - 2, ButtonWidth(*button), 1}});
+        cells.controls.push_back(
+            {button->id, CellRect{buttonColumn, cells.frame.row + height - 2, ButtonWidth(*button), 1}});
         buttonColumn += ButtonWidth(*button) + MessageButtonGap;
     }
     PlaceFrameLabels(cells, view, true, false);
@@ -153,32 +159,27 @@ WindowCells LayOutMessageBox(const WindowView& view, const WindowCells* owner, i
 
 }  // namespace
 
-bool CellRect::Contains(int atColumn, int atRow) const
-{
+bool CellRect::Contains(int atColumn, int atRow) const {
     return atColumn >= column && atColumn < column + width && atRow >= row && atRow < row + height;
 }
 
-const ControlCells* WindowCells::ControlAt(int column, int row) const
-{
+const ControlCells* WindowCells::ControlAt(int column, int row) const {
     for (const ControlCells& control : controls)
         if (control.rect.Contains(column, row)) return &control;
     return nullptr;
 }
 
-const CellRect* WindowCells::ControlRect(int controlId) const
-{
+const CellRect* WindowCells::ControlRect(int controlId) const {
     for (const ControlCells& control : controls)
         if (control.id == controlId) return &control.rect;
     return nullptr;
 }
 
-int TextWidth(std::string_view text)
-{
+int TextWidth(std::string_view text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
 }
 
-std::string_view ClipText(std::string_view text, int width)
-{
+std::string_view ClipText(std::string_view text, int width) {
     int seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (IsContinuationByte(text[i])) continue;
@@ -187,8 +188,7 @@ std::string_view ClipText(std::string_view text, int width)
     return text;
 }
 
-std::vector<std::string> WrapText(std::string_view text, int width)
-{
+std::vector<std::string> WrapText(std::string_view text, int width) {
     width = std::max(width, 1);
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -201,7 +201,8 @@ std::vector<std::string> WrapText(std::string_view text, int width)
             std::string_view word = paragraph.substr(at, wordEnd - at);
             at = wordEnd + 1;
             if (word.empty()) continue;
-            if (!line.empty() && TextWidth(line) + 1 + TextWidth(word) > width) lines.push_back(std::exchange(line, {}));
+            if (!line.empty() && TextWidth(line) + 1 + TextWidth(word) > width)
+                lines.push_back(std::exchange(line, {}));
             while (TextWidth(word) > width) {
                 if (!line.empty()) lines.push_back(std::exchange(line, {}));
                 const std::string_view head = ClipText(word, width);
@@ -217,8 +218,7 @@ std::vector<std::string> WrapText(std::string_view text, int width)
     }
 }
 
-ScreenLayout LayOut(const std::vector<WindowView>& windows, int columns, int rows)
-{
+ScreenLayout LayOut(const std::vector<WindowView>& windows, int columns, int rows) {
     ScreenLayout layout;
     layout.columns = columns;
     layout.rows = rows;
@@ -242,8 +242,7 @@ ScreenLayout LayOut(const std::vector<WindowView>& windows, int columns, int row
     return layout;
 }
 
-std::optional<Hit> HitTest(const ScreenLayout& layout, int column, int row)
-{
+std::optional<Hit> HitTest(const ScreenLayout& layout, int column, int row) {
     if (!layout.fits) return std::nullopt;
     for (auto window = layout.windows.rbegin(); window != layout.windows.rend(); ++window) {
         if (!window->frame.Contains(column, row)) continue;

@@ -40,14 +40,14 @@ struct ControlCells {
 // The cells of one shown window. A minimised dialog is laid out as its icon.
 struct WindowCells {
     WindowId id = 0;
-    bool minimized = false;               // laid out as an icon: a click anywhere on it restores
-    CellRect frame;                       // the border included
-    CellRect caption;                     // in the top border, blanks around the caption included
-    std::vector<ControlCells> controls;   // visible controls, in template order
-    std::optional<CellRect> icon;         // a message box's exclamation mark
-    std::optional<CellRect> busy;         // where the busy mark goes, in the top border
-    std::optional<CellRect> minimize;     // the F9 hint (restore, when minimised), in the bottom border
-    std::optional<CellRect> close;        // the F10 hint, in the bottom border
+    bool minimized = false;              // laid out as an icon: a click anywhere on it restores
+    CellRect frame;                      // the border included
+    CellRect caption;                    // in the top border, blanks around the caption included
+    std::vector<ControlCells> controls;  // visible controls, in template order
+    std::optional<CellRect> icon;        // a message box's exclamation mark
+    std::optional<CellRect> busy;        // where the busy mark goes, in the top border
+    std::optional<CellRect> minimize;    // the F9 hint (restore, when minimised), in the bottom border
+    std::optional<CellRect> close;       // the F10 hint, in the bottom border
 
     // The control at that cell, or nullptr.
     const ControlCells* ControlAt(int column, int row) const;
@@ -57,10 +57,10 @@ struct WindowCells {
 
 // Every shown window on a screen of a given size, bottom first.
 struct ScreenLayout {
-    int columns = 0, rows = 0;            // the terminal
+    int columns = 0, rows = 0;              // the terminal
     int neededColumns = 0, neededRows = 0;  // the smallest terminal every window fits
-    bool fits = true;                     // false: the windows don't fit; draw the notice instead
-    std::vector<WindowCells> windows;     // in the order given: the last one is on top
+    bool fits = true;                       // false: the windows don't fit; draw the notice instead
+    std::vector<WindowCells> windows;       // in the order given: the last one is on top
 };
 
 // What a mouse cell hits: a control, or one of the frame's key hints.

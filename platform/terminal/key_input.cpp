@@ -10,32 +10,44 @@ namespace {
 constexpr int Escape = 27;
 constexpr int CtrlL = 12;
 
-InputEvent Key(DialogKey key) { return InputEvent{InputEvent::Kind::Key, key, 0, 0}; }
-InputEvent Of(InputEvent::Kind kind) { return InputEvent{kind, DialogKey::Tab, 0, 0}; }
+InputEvent Key(DialogKey key) {
+    return InputEvent{InputEvent::Kind::Key, key, 0, 0};
+}
+InputEvent Of(InputEvent::Kind kind) {
+    return InputEvent{kind, DialogKey::Tab, 0, 0};
+}
 
 }  // namespace
 
-InputEvent DecodeKey(int code)
-{
+InputEvent DecodeKey(int code) {
     switch (code) {
-    case '\t': return Key(DialogKey::Tab);
-    case KEY_BTAB: return Key(DialogKey::ShiftTab);
-    case ' ': return Key(DialogKey::Space);
+    case '\t':
+        return Key(DialogKey::Tab);
+    case KEY_BTAB:
+        return Key(DialogKey::ShiftTab);
+    case ' ':
+        return Key(DialogKey::Space);
     case '\r':
     case '\n':
-    case KEY_ENTER: return Key(DialogKey::Enter);
-    case Escape: return Key(DialogKey::Escape);
-    case KEY_F(9): return Of(InputEvent::Kind::Minimize);
+    case KEY_ENTER:
+        return Key(DialogKey::Enter);
+    case Escape:
+        return Key(DialogKey::Escape);
+    case KEY_F(9):
+        return Of(InputEvent::Kind::Minimize);
     case KEY_F(10):
-    case AltF4Key: return Of(InputEvent::Kind::Close);
-    case KEY_RESIZE: return Of(InputEvent::Kind::Resize);
-    case CtrlL: return Of(InputEvent::Kind::Redraw);
-    default: return {};
+    case AltF4Key:
+        return Of(InputEvent::Kind::Close);
+    case KEY_RESIZE:
+        return Of(InputEvent::Kind::Resize);
+    case CtrlL:
+        return Of(InputEvent::Kind::Redraw);
+    default:
+        return {};
     }
 }
 
-InputEvent DecodeMouse(const MEVENT& report)
-{
+InputEvent DecodeMouse(const MEVENT& report) {
     InputEvent event;
     if (report.bstate & BUTTON1_CLICKED) {
         event.kind = InputEvent::Kind::MouseClick;
@@ -51,9 +63,9 @@ InputEvent DecodeMouse(const MEVENT& report)
     return event;
 }
 
-InputEvent ReadInput(WINDOW* screen, std::optional<std::chrono::milliseconds> timeout)
-{
-    wtimeout(screen, timeout ? static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout->count(), 0, INT_MAX)) : -1);
+InputEvent ReadInput(WINDOW* screen, std::optional<std::chrono::milliseconds> timeout) {
+    wtimeout(screen,
+             timeout ? static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout->count(), 0, INT_MAX)) : -1);
     const int code = wgetch(screen);
     if (code == ERR) return {};
     if (code == KEY_MOUSE) {

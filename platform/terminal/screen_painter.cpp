@@ -15,8 +15,8 @@ struct PairColours {
     short foreground256, background256;
     short foreground8, background8;
 };
-constexpr short Black256 = 16, White256 = 231, LightGrey256 = 252, FaceGrey256 = 255, TextGrey256 = 244,
-                Blue256 = 25, Red256 = 160;
+constexpr short Black256 = 16, White256 = 231, LightGrey256 = 252, FaceGrey256 = 255, TextGrey256 = 244, Blue256 = 25,
+                Red256 = 160;
 constexpr PairColours Pairs[] = {
     {BodyPair, Black256, LightGrey256, COLOR_BLACK, COLOR_WHITE},
     {ButtonPair, Black256, FaceGrey256, COLOR_BLACK, COLOR_CYAN},
@@ -26,20 +26,18 @@ constexpr PairColours Pairs[] = {
     {BusyPair, White256, Red256, COLOR_WHITE, COLOR_RED},
 };
 
-void Put(WINDOW* screen, int column, int row, std::string_view text, attr_t attributes)
-{
+void Put(WINDOW* screen, int column, int row, std::string_view text, attr_t attributes) {
     wattrset(screen, attributes);
     mvwaddnstr(screen, row, column, text.data(), static_cast<int>(text.size()));
 }
 
-void Fill(WINDOW* screen, const CellRect& rect, attr_t attributes)
-{
+void Fill(WINDOW* screen, const CellRect& rect, attr_t attributes) {
     wattrset(screen, attributes);
-    for (int row = rect.row; row < rect.row + rect.height; ++row) mvwhline(screen, row, rect.column, ' ', rect.width);
+    for (int row = rect.row; row < rect.row + rect.height; ++row)
+        mvwhline(screen, row, rect.column, ' ', rect.width);
 }
 
-void Border(WINDOW* screen, const CellRect& frame, attr_t attributes)
-{
+void Border(WINDOW* screen, const CellRect& frame, attr_t attributes) {
     const int right = frame.column + frame.width - 1;
     const int bottom = frame.row + frame.height - 1;
     wattrset(screen, attributes);
@@ -53,27 +51,23 @@ void Border(WINDOW* screen, const CellRect& frame, attr_t attributes)
     mvwaddch(screen, bottom, right, ACS_LRCORNER);
 }
 
-void PutLabel(WINDOW* screen, const std::optional<CellRect>& rect, std::string_view label, attr_t attributes)
-{
+void PutLabel(WINDOW* screen, const std::optional<CellRect>& rect, std::string_view label, attr_t attributes) {
     if (rect) Put(screen, rect->column, rect->row, ClipText(label, rect->width), attributes);
 }
 
-void PaintButton(WINDOW* screen, const CellRect& rect, const ControlView& button, bool focused, const Theme& theme)
-{
+void PaintButton(WINDOW* screen, const CellRect& rect, const ControlView& button, bool focused, const Theme& theme) {
     const attr_t face = !button.enabled ? theme.disabledButton : focused ? theme.focusedButton : theme.button;
     Fill(screen, rect, face);
     Put(screen, rect.column, rect.row + (rect.height - 1) / 2, ButtonFace(button.text, rect.width, focused), face);
 }
 
-void PaintText(WINDOW* screen, const CellRect& rect, const ControlView& text, const Theme& theme)
-{
+void PaintText(WINDOW* screen, const CellRect& rect, const ControlView& text, const Theme& theme) {
     const std::vector<std::string> lines = WrapText(text.text, rect.width);
     for (int i = 0; i < rect.height && i < static_cast<int>(lines.size()); ++i)
         Put(screen, rect.column, rect.row + i, ClipText(lines[i], rect.width), theme.body);
 }
 
-void PaintWindow(WINDOW* screen, const WindowCells& cells, const WindowView& view, bool busy, const Theme& theme)
-{
+void PaintWindow(WINDOW* screen, const WindowCells& cells, const WindowView& view, bool busy, const Theme& theme) {
     Fill(screen, cells.frame, theme.body);
     Border(screen, cells.frame, theme.body);
     Put(screen, cells.caption.column, cells.caption.row, ClipText(" " + view.caption + " ", cells.caption.width),
@@ -99,8 +93,7 @@ void PaintWindow(WINDOW* screen, const WindowCells& cells, const WindowView& vie
 
 }  // namespace
 
-Theme MakeTheme()
-{
+Theme MakeTheme() {
     Theme theme;
     if (!has_colors() || start_color() == ERR) return theme;
     use_default_colors();
@@ -121,8 +114,7 @@ Theme MakeTheme()
     return theme;
 }
 
-std::string ButtonFace(const std::string& label, int width, bool focused)
-{
+std::string ButtonFace(const std::string& label, int width, bool focused) {
     if (width < 4) return std::string(ClipText(label, width));
     const int inner = width - 4;
     const std::string_view shown = ClipText(label, inner);
@@ -133,16 +125,14 @@ std::string ButtonFace(const std::string& label, int width, bool focused)
 }
 
 void PaintWindows(WINDOW* screen, const ScreenLayout& layout, const std::vector<WindowView>& views, bool busy,
-                  const Theme& theme)
-{
+                  const Theme& theme) {
     wattrset(screen, A_NORMAL);
     werase(screen);
     for (std::size_t i = 0; i < layout.windows.size() && i < views.size(); ++i)
         PaintWindow(screen, layout.windows[i], views[i], busy, theme);
 }
 
-void PaintTooSmall(WINDOW* screen, const ScreenLayout& layout, const Theme& theme)
-{
+void PaintTooSmall(WINDOW* screen, const ScreenLayout& layout, const Theme& theme) {
     wattrset(screen, A_NORMAL);
     werase(screen);
     const std::string notice = "Terminal too small: " + std::to_string(layout.columns) + "x" +

@@ -18,13 +18,13 @@ namespace platform::terminal {
 
 // The attributes (colour pair included) of each part of a window.
 struct Theme {
-    attr_t body = A_NORMAL;          // window background, frame and static text
+    attr_t body = A_NORMAL;  // window background, frame and static text
     attr_t caption = A_BOLD;
-    attr_t hint = A_NORMAL;          // key hints in the bottom border
+    attr_t hint = A_NORMAL;  // key hints in the bottom border
     attr_t busy = A_REVERSE | A_BOLD;
     attr_t button = A_REVERSE;
     attr_t focusedButton = A_REVERSE | A_BOLD;
-    attr_t disabledButton = A_DIM;   // flat: shows even where the terminal has no dim
+    attr_t disabledButton = A_DIM;  // flat: shows even where the terminal has no dim
     attr_t icon = A_BOLD;
     attr_t notice = A_BOLD;
 };

@@ -21,44 +21,38 @@ using terminal::InputEvent;
 class TerminalFrontEnd final : public FrontEnd {
 public:
     explicit TerminalFrontEnd(std::unique_ptr<terminal::TerminalSession> session)
-        : session_(std::move(session)), theme_(terminal::MakeTheme())
-    {
-    }
+        : session_(std::move(session)), theme_(terminal::MakeTheme()) {}
 
     void WindowCreated(const WindowView&) override {}
 
-    void WindowShown(const WindowView& window) override
-    {
+    void WindowShown(const WindowView& window) override {
         shown_.push_back(window.id);
         unpainted_.push_back(window.id);
         Redraw();
     }
 
-    void WindowChanged(const WindowView& window) override
-    {
+    void WindowChanged(const WindowView& window) override {
         if (IsShown(window.id)) Redraw();
     }
 
-    void WindowDestroyed(WindowId window) override
-    {
+    void WindowDestroyed(WindowId window) override {
         std::erase(shown_, window);
         std::erase(unpainted_, window);
         if (pressed_ && pressed_->window == window) pressed_.reset();
         Redraw();
     }
 
-    void CursorChanged(CursorShape shape, bool visible) override
-    {
+    void CursorChanged(CursorShape shape, bool visible) override {
         busy_ = shape == CursorShape::Wait && visible;
         Redraw();
         session_->ShowPointer(shape, visible);
     }
 
-    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override
-    {
+    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override {
         if (!unpainted_.empty() && layout_.fits) {
             // Drawn and refreshed when shown: now its timers may fire.
-            for (WindowId id : std::exchange(unpainted_, {})) DialogManager::Instance().Painted(id);
+            for (WindowId id : std::exchange(unpainted_, {}))
+                DialogManager::Instance().Painted(id);
             return;
         }
         Deliver(terminal::ReadInput(session_->Screen(), timeout));
@@ -68,16 +62,14 @@ private:
     bool IsShown(WindowId id) const { return std::find(shown_.begin(), shown_.end(), id) != shown_.end(); }
 
     // The shown windows as the manager has them now, oldest first.
-    std::vector<WindowView> ShownViews() const
-    {
+    std::vector<WindowView> ShownViews() const {
         std::vector<WindowView> views;
         for (const WindowView& view : DialogManager::Instance().Windows())
             if (IsShown(view.id)) views.push_back(view);
         return views;
     }
 
-    void Redraw()
-    {
+    void Redraw() {
         const std::vector<WindowView> views = ShownViews();
         layout_ = terminal::LayOut(views, session_->Columns(), session_->Rows());
         if (layout_.fits) {
@@ -89,15 +81,13 @@ private:
     }
 
     // The window that takes keys: the newest shown one.
-    std::optional<WindowView> InputWindow() const
-    {
+    std::optional<WindowView> InputWindow() const {
         const std::vector<WindowView> views = ShownViews();
         if (views.empty()) return std::nullopt;
         return views.back();
     }
 
-    void Deliver(const InputEvent& event)
-    {
+    void Deliver(const InputEvent& event) {
         DialogManager& manager = DialogManager::Instance();
         switch (event.kind) {
         case InputEvent::Kind::None:
@@ -138,10 +128,11 @@ private:
         }
     }
 
-    std::optional<Hit> HitAt(const InputEvent& event) const { return terminal::HitTest(layout_, event.column, event.row); }
+    std::optional<Hit> HitAt(const InputEvent& event) const {
+        return terminal::HitTest(layout_, event.column, event.row);
+    }
 
-    void Act(const Hit& hit)
-    {
+    void Act(const Hit& hit) {
         DialogManager& manager = DialogManager::Instance();
         switch (hit.kind) {
         case Hit::Kind::Control:
@@ -156,8 +147,7 @@ private:
         }
     }
 
-    static void ToggleMinimized(const WindowView& window)
-    {
+    static void ToggleMinimized(const WindowView& window) {
         if (window.minimized) {
             DialogManager::Instance().SystemCommand(window.id, SC_RESTORE);
         } else if (window.hasMinimizeBox) {
@@ -171,13 +161,12 @@ private:
     std::vector<WindowId> unpainted_;  // shown, Painted not yet called
     terminal::ScreenLayout layout_;    // as last drawn
     bool busy_ = false;
-    std::optional<Hit> pressed_;       // where the mouse button went down
+    std::optional<Hit> pressed_;  // where the mouse button went down
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenTerminalFrontEnd()
-{
+std::unique_ptr<FrontEnd> OpenTerminalFrontEnd() {
     std::unique_ptr<terminal::TerminalSession> session = terminal::TerminalSession::Open();
     if (!session) return nullptr;
     return std::make_unique<TerminalFrontEnd>(std::move(session));

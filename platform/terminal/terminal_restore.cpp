@@ -40,8 +40,7 @@ struct Saved {
 };
 Saved saved;
 
-void WriteAll(int fd, const char* bytes, std::size_t length)
-{
+void WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = write(fd, bytes, length);
         if (written < 0 && errno == EINTR) continue;
@@ -51,8 +50,7 @@ void WriteAll(int fd, const char* bytes, std::size_t length)
     }
 }
 
-void ReleaseStderr()
-{
+void ReleaseStderr() {
     if (saved.heldStderr < 0) return;
     dup2(saved.originalStderr, STDERR_FILENO);
     char buffer[4096];
@@ -64,8 +62,7 @@ void ReleaseStderr()
     saved.heldStderr = saved.originalStderr = -1;
 }
 
-void RestoreSaved(bool fromSignal)
-{
+void RestoreSaved(bool fromSignal) {
     if (saved.restored) return;
     saved.restored = 1;
     if (fromSignal) {
@@ -77,8 +74,7 @@ void RestoreSaved(bool fromSignal)
     ReleaseStderr();
 }
 
-void OnSignal(int signal)
-{
+void OnSignal(int signal) {
     const int savedErrno = errno;
     RestoreSaved(true);
     for (std::size_t i = 0; i < SignalCount; ++i)
@@ -89,13 +85,11 @@ void OnSignal(int signal)
 }
 
 // A library that calls exit() skips the screen's close; the leave sequence still runs.
-void OnExit()
-{
+void OnExit() {
     if (saved.armed) RestoreSaved(true);
 }
 
-void HoldStderr()
-{
+void HoldStderr() {
     if (!isatty(STDERR_FILENO)) return;
     const int held = memfd_create("held-stderr", MFD_CLOEXEC);
     if (held < 0) return;
@@ -109,16 +103,14 @@ void HoldStderr()
     saved.originalStderr = original;
 }
 
-void CopyBounded(char* target, std::size_t capacity, std::size_t& length, const std::string& source)
-{
+void CopyBounded(char* target, std::size_t capacity, std::size_t& length, const std::string& source) {
     length = std::min(source.size(), capacity);
     std::memcpy(target, source.data(), length);
 }
 
 }  // namespace
 
-TerminalRestore::TerminalRestore(int terminalFd)
-{
+TerminalRestore::TerminalRestore(int terminalFd) {
     if (saved.armed) throw std::logic_error("a terminal restore is armed already");
     [[maybe_unused]] static const bool exitHandlerRegistered = std::atexit(OnExit) == 0;
     saved = {};
@@ -127,36 +119,36 @@ TerminalRestore::TerminalRestore(int terminalFd)
     saved.haveSettings = tcgetattr(terminalFd, &saved.settings) == 0;
     HoldStderr();
     for (std::size_t i = 0; i < SignalCount; ++i) {
-        struct sigaction current{};
+        struct sigaction current {};
         if (sigaction(HandledSignals[i], nullptr, &current) != 0) continue;
         // A signal the process was started to ignore stays ignored.
         if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction handler{};
+        struct sigaction handler {};
         handler.sa_handler = OnSignal;
         sigemptyset(&handler.sa_mask);
-        for (int blocked : HandledSignals) sigaddset(&handler.sa_mask, blocked);
+        for (int blocked : HandledSignals)
+            sigaddset(&handler.sa_mask, blocked);
         saved.installed[i] = sigaction(HandledSignals[i], &handler, &saved.previous[i]) == 0;
     }
 }
 
-TerminalRestore::~TerminalRestore()
-{
+TerminalRestore::~TerminalRestore() {
     RestoreSaved(false);
     for (std::size_t i = 0; i < SignalCount; ++i)
         if (saved.installed[i]) sigaction(HandledSignals[i], &saved.previous[i], nullptr);
     saved.armed = false;
 }
 
-void TerminalRestore::SetLeaveSequence(const std::string& sequence)
-{
+void TerminalRestore::SetLeaveSequence(const std::string& sequence) {
     CopyBounded(saved.leave, sizeof saved.leave, saved.leaveLength, sequence);
 }
 
-void TerminalRestore::SetFinalSequence(const std::string& sequence)
-{
+void TerminalRestore::SetFinalSequence(const std::string& sequence) {
     CopyBounded(saved.final, sizeof saved.final, saved.finalLength, sequence);
 }
 
-void TerminalRestore::Restore() { RestoreSaved(false); }
+void TerminalRestore::Restore() {
+    RestoreSaved(false);
+}
 
 }  // namespace platform::terminal

@@ -27,14 +27,12 @@ constexpr KeySequence CommonKeys[] = {
     {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[1;3S", AltF4Key}, {"\033[Z", KEY_BTAB}};
 
 // The terminfo string of that capability, or empty when the terminal has none.
-std::string Capability(const char* name)
-{
+std::string Capability(const char* name) {
     const char* value = tigetstr(name);
     return value && value != reinterpret_cast<const char*>(-1) ? value : "";
 }
 
-bool CanPlaceTheCursor(const char* terminalType)
-{
+bool CanPlaceTheCursor(const char* terminalType) {
     int error = 0;
     if (setupterm(terminalType, STDOUT_FILENO, &error) != OK) return false;
     const bool addressable = !Capability("cup").empty();
@@ -43,19 +41,18 @@ bool CanPlaceTheCursor(const char* terminalType)
 }
 
 // What leaves the screen mode when the screen's own close can't run.
-std::string LeaveSequence()
-{
+std::string LeaveSequence() {
     std::string sequence;
     // Mouse reports off in both of xterm's report formats.
     if (!Capability("kmous").empty()) sequence += "\033[?1006l\033[?1002l\033[?1000l";
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) sequence += Capability(name);
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+        sequence += Capability(name);
     return sequence;
 }
 
 }  // namespace
 
-std::unique_ptr<TerminalSession> TerminalSession::Open()
-{
+std::unique_ptr<TerminalSession> TerminalSession::Open() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
     const char* terminalType = std::getenv("TERM");
     if (!terminalType || !*terminalType || !CanPlaceTheCursor(terminalType)) return nullptr;
@@ -83,31 +80,32 @@ std::unique_ptr<TerminalSession> TerminalSession::Open()
 }
 
 TerminalSession::TerminalSession(std::unique_ptr<TerminalRestore> restore, SCREEN* screen, bool pointerShapes)
-    : restore_(std::move(restore)), screen_(screen), pointerShapes_(pointerShapes)
-{
-}
+    : restore_(std::move(restore)), screen_(screen), pointerShapes_(pointerShapes) {}
 
-TerminalSession::~TerminalSession()
-{
+TerminalSession::~TerminalSession() {
     endwin();
     delscreen(screen_);
     restore_->Restore();
 }
 
-int TerminalSession::Columns() const { return getmaxx(stdscr); }
+int TerminalSession::Columns() const {
+    return getmaxx(stdscr);
+}
 
-int TerminalSession::Rows() const { return getmaxy(stdscr); }
+int TerminalSession::Rows() const {
+    return getmaxy(stdscr);
+}
 
-void TerminalSession::Refresh() const
-{
+void TerminalSession::Refresh() const {
     wnoutrefresh(stdscr);
     doupdate();
 }
 
-void TerminalSession::Invalidate() const { clearok(curscr, TRUE); }
+void TerminalSession::Invalidate() const {
+    clearok(curscr, TRUE);
+}
 
-void TerminalSession::ShowPointer(CursorShape shape, bool visible) const
-{
+void TerminalSession::ShowPointer(CursorShape shape, bool visible) const {
     if (!pointerShapes_) return;
     const std::string escape = PointerShapeEscape(shape, visible);
     for (std::size_t sent = 0; sent < escape.size();) {

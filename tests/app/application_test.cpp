@@ -39,8 +39,12 @@ using Step = HeadlessFrontEnd::Step;
 
 const std::vector<std::string> FileNames = {"Trumpet.Wav", "Oboe.Wav", "Clarinet.Wav"};
 
-WindowView Dialog() { return *DialogManager::Instance().TopWindow(WindowKind::Dialog); }
-void Close(DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }
+WindowView Dialog() {
+    return *DialogManager::Instance().TopWindow(WindowKind::Dialog);
+}
+void Close(DialogManager& m) {
+    m.SystemCommand(Dialog().id, SC_CLOSE);
+}
 
 // The messages that reached the dialog procedure and what it answered.
 struct Handled {
@@ -50,18 +54,15 @@ struct Handled {
 };
 std::vector<Handled> handled;
 
-BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     const BOOL result = DLGPROC(dialog, message, wParam, lParam);
     handled.push_back({message, wParam, result});
     return result;
 }
 
-int Count(UINT message, WPARAM wParam)
-{
-    return static_cast<int>(std::count_if(handled.begin(), handled.end(), [&](const Handled& h) {
-        return h.message == message && h.wParam == wParam;
-    }));
+int Count(UINT message, WPARAM wParam) {
+    return static_cast<int>(std::count_if(
+        handled.begin(), handled.end(), [&](const Handled& h) { return h.message == message && h.wParam == wParam; }));
 }
 
 ModuleInstance Application{&ApplicationResources};
@@ -69,8 +70,7 @@ ModuleInstance Application{&ApplicationResources};
 // Runs the real dialog with the steps (in this process); returns what
 // DialogBox returned. The front end is kept for its first frames.
 struct DialogRun {
-    explicit DialogRun(std::vector<Step> steps) : frontEnd(std::move(steps))
-    {
+    explicit DialogRun(std::vector<Step> steps) : frontEnd(std::move(steps)) {
         handled.clear();
         DialogManager::Instance().SetFrontEnd(&frontEnd);
         result = DialogBox(&Application, "Timbrola", nullptr, RecordingProc);
@@ -81,19 +81,19 @@ struct DialogRun {
     int result = 0;
 };
 
-std::vector<bool> EnabledButtons(const WindowView& dialog)
-{
+std::vector<bool> EnabledButtons(const WindowView& dialog) {
     std::vector<bool> enabled;
-    for (int id = 10; id <= 12; ++id) enabled.push_back(dialog.Control(id)->enabled);
+    for (int id = 10; id <= 12; ++id)
+        enabled.push_back(dialog.Control(id)->enabled);
     return enabled;
 }
 
 // The files a fresh run writes when it renders the named instruments in this order.
-void WriteFreshly(const fs::path& directory, const std::vector<int>& instruments)
-{
+void WriteFreshly(const fs::path& directory, const std::vector<int>& instruments) {
     ASSERT_EQ(RunInFreshProcess([&] {
                   fs::current_path(directory);
-                  for (int k : instruments) ASSERT_EQ(WriteInstrumentWave(Instruments[k], SoundFileNames[k]), 1);
+                  for (int k : instruments)
+                      ASSERT_EQ(WriteInstrumentWave(Instruments[k], SoundFileNames[k]), 1);
               }),
               0);
 }
@@ -101,13 +101,11 @@ void WriteFreshly(const fs::path& directory, const std::vector<int>& instruments
 // Names of the sound files that appeared in a directory, in order of appearance.
 class CreationOrder {
 public:
-    explicit CreationOrder(const fs::path& directory) : fd_(inotify_init1(IN_NONBLOCK))
-    {
+    explicit CreationOrder(const fs::path& directory) : fd_(inotify_init1(IN_NONBLOCK)) {
         inotify_add_watch(fd_, directory.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
     }
     ~CreationOrder() { close(fd_); }
-    std::vector<std::string> Names() const
-    {
+    std::vector<std::string> Names() const {
         std::vector<std::string> names;
         alignas(inotify_event) char buffer[8192];
         ssize_t length;
@@ -128,8 +126,7 @@ private:
     int fd_;
 };
 
-struct timespec ModificationTime(const fs::path& file)
-{
+struct timespec ModificationTime(const fs::path& file) {
     struct stat status {};
     stat(file.c_str(), &status);
     return status.st_mtim;
@@ -143,8 +140,7 @@ protected:
     ScratchDirectory scratch;
 };
 
-TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady)
-{
+TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady) {
     InFreshProcess([&] {
         // The files are the three instruments rendered in table order in one run.
         ScratchDirectory expected;
@@ -178,18 +174,17 @@ TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady)
     });
 }
 
-TEST_F(ApplicationTest, TheTimerFiresOnceAndMessagesAreAnsweredAsDocumented)
-{
+TEST_F(ApplicationTest, TheTimerFiresOnceAndMessagesAreAnsweredAsDocumented) {
     InFreshProcess([&] {
         DialogRun run({[&](DialogManager& m) {
-                     m.Key(Dialog().id, DialogKey::Escape);
-                     m.SystemCommand(Dialog().id, SC_MINIMIZE);
-                 },
-                 [&](DialogManager& m) {
-                     EXPECT_TRUE(Dialog().minimized) << "an unhandled system command gets its default handling";
-                     m.SystemCommand(Dialog().id, SC_RESTORE);
-                 },
-                 [&](DialogManager& m) { Close(m); }});
+                           m.Key(Dialog().id, DialogKey::Escape);
+                           m.SystemCommand(Dialog().id, SC_MINIMIZE);
+                       },
+                       [&](DialogManager& m) {
+                           EXPECT_TRUE(Dialog().minimized) << "an unhandled system command gets its default handling";
+                           m.SystemCommand(Dialog().id, SC_RESTORE);
+                       },
+                       [&](DialogManager& m) { Close(m); }});
         EXPECT_EQ(run.result, 0);
         ASSERT_FALSE(handled.empty());
         EXPECT_EQ(handled.front().message, WM_INITDIALOG);
@@ -206,8 +201,7 @@ TEST_F(ApplicationTest, TheTimerFiresOnceAndMessagesAreAnsweredAsDocumented)
     });
 }
 
-TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton)
-{
+TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton) {
     // Trumpet's file (7,982 bytes) is the only one over this size limit.
     const int status = RunInFreshProcess([&] {
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // the limit is for the sound files only
@@ -217,20 +211,20 @@ TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton)
         std::vector<std::string> warnings;
         WindowView ready, afterKeys;
         DialogRun({[&](DialogManager& m) {
-                 const auto box = m.TopWindow(WindowKind::MessageBox);
-                 ASSERT_TRUE(box);
-                 warnings.push_back(box->Control(0xFFFF)->text);
-                 m.Key(box->id, DialogKey::Enter);
-             },
-             [&](DialogManager& m) {
-                 ready = Dialog();
-                 m.Key(Dialog().id, DialogKey::Enter);  // no button can take it: the OK command
-                 m.Key(Dialog().id, DialogKey::Escape); // the Cancel command
-             },
-             [&](DialogManager& m) {
-                 afterKeys = Dialog();
-                 Close(m);
-             }});
+                       const auto box = m.TopWindow(WindowKind::MessageBox);
+                       ASSERT_TRUE(box);
+                       warnings.push_back(box->Control(0xFFFF)->text);
+                       m.Key(box->id, DialogKey::Enter);
+                   },
+                   [&](DialogManager& m) {
+                       ready = Dialog();
+                       m.Key(Dialog().id, DialogKey::Enter);   // no button can take it: the OK command
+                       m.Key(Dialog().id, DialogKey::Escape);  // the Cancel command
+                   },
+                   [&](DialogManager& m) {
+                       afterKeys = Dialog();
+                       Close(m);
+                   }});
         EXPECT_EQ(warnings, std::vector<std::string>{"Could not create Trumpet.Wav."});
         EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{false, true, true}));
         EXPECT_EQ(ready.focusedControl, 10) << "no other button is chosen instead";
@@ -245,8 +239,7 @@ TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton)
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt)
-{
+TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt) {
     platform::HeadlessFrontEnd frontEnd({[](DialogManager& m) { Close(m); }});
     const int status = RunInFreshProcess([&] {
         DialogManager::Instance().SetFrontEnd(&frontEnd);
@@ -255,11 +248,11 @@ TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt)
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(ApplicationTest, ASecondRunRewritesNothing)
-{
+TEST_F(ApplicationTest, ASecondRunRewritesNothing) {
     InFreshProcess([] { DialogRun({[](DialogManager& m) { Close(m); }}); });
     std::vector<struct timespec> before;
-    for (const std::string& name : FileNames) before.push_back(ModificationTime(name));
+    for (const std::string& name : FileNames)
+        before.push_back(ModificationTime(name));
     CreationOrder order(scratch.Path());
 
     InFreshProcess([] {
@@ -279,8 +272,7 @@ TEST_F(ApplicationTest, ASecondRunRewritesNothing)
     }
 }
 
-TEST_F(ApplicationTest, OnlyAMissingOboeIsRenderedAndItStartsFromPhaseZero)
-{
+TEST_F(ApplicationTest, OnlyAMissingOboeIsRenderedAndItStartsFromPhaseZero) {
     ScratchDirectory oboeAlone, afterTrumpet;
     WriteFreshly(oboeAlone.Path(), {1});
     WriteFreshly(afterTrumpet.Path(), {0, 1});
@@ -296,18 +288,19 @@ TEST_F(ApplicationTest, OnlyAMissingOboeIsRenderedAndItStartsFromPhaseZero)
     EXPECT_EQ(ReadBytes("Trumpet.Wav"), trumpet);
 }
 
-TEST_F(ApplicationTest, AnyDirectoryEntryNamedLikeTheFileCountsAsPresent)
-{
+TEST_F(ApplicationTest, AnyDirectoryEntryNamedLikeTheFileCountsAsPresent) {
     struct Planted {
         const char* what;
         void (*plant)();
         void (*check)();
     };
     const Planted cases[] = {
-        {"an empty file", [] { std::ofstream("Clarinet.Wav"); },
-         [] { EXPECT_EQ(fs::file_size("Clarinet.Wav"), 0u); }},
+        {"an empty file", [] { std::ofstream("Clarinet.Wav"); }, [] { EXPECT_EQ(fs::file_size("Clarinet.Wav"), 0u); }},
         {"a foreign file", [] { std::ofstream("Clarinet.Wav") << "not a sound"; },
-         [] { EXPECT_EQ(ReadBytes("Clarinet.Wav"), (std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'})); }},
+         [] {
+             EXPECT_EQ(ReadBytes("Clarinet.Wav"),
+                       (std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'}));
+         }},
         {"a directory", [] { fs::create_directory("Clarinet.Wav"); },
          [] { EXPECT_TRUE(fs::is_directory("Clarinet.Wav")); }},
     };
@@ -328,8 +321,7 @@ TEST_F(ApplicationTest, AnyDirectoryEntryNamedLikeTheFileCountsAsPresent)
     }
 }
 
-TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother)
-{
+TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother) {
     // Others may pass through the scratch directory, and write in its "sounds".
     fs::permissions(scratch.Path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
     const fs::path sounds = scratch.Path() / "sounds";
@@ -371,12 +363,13 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother)
             m.Click(box->id, IDOK);
         };
         WindowView ready;
-        DialogRun({dismissWarning, dismissWarning, dismissWarning, [&](DialogManager& m) {
-                 ready = Dialog();
-                 m.Key(Dialog().id, DialogKey::Enter);
-                 m.Key(Dialog().id, DialogKey::Space);
-             },
-             [](DialogManager& m) { Close(m); }});
+        DialogRun({dismissWarning, dismissWarning, dismissWarning,
+                   [&](DialogManager& m) {
+                       ready = Dialog();
+                       m.Key(Dialog().id, DialogKey::Enter);
+                       m.Key(Dialog().id, DialogKey::Space);
+                   },
+                   [](DialogManager& m) { Close(m); }});
         EXPECT_EQ(warnings, (std::vector<std::string>{"Could not create Trumpet.Wav.", "Could not create Oboe.Wav.",
                                                       "Could not create Clarinet.Wav."}));
         EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{false, false, false}));
@@ -389,8 +382,7 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother)
     EXPECT_TRUE(fs::is_empty(locked));
 }
 
-TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn)
-{
+TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn) {
     const fs::path capture = scratch.Path() / "played.raw";
     std::vector<unsigned char> heardAfterPress;
     const int status = RunInFreshProcess([&] {
@@ -398,22 +390,22 @@ TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn)
         setenv("SDL_DISKAUDIODELAY", "0", 1);
         setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
         DialogRun({[](DialogManager& m) {
-                 m.Key(Dialog().id, DialogKey::Tab);
-                 m.Key(Dialog().id, DialogKey::Space);
-             },
-             [&](DialogManager& m) {
-                 // The press has returned: the whole sound has been handed to the device already. The disk
-                 // driver writes it through a stdio buffer, flushed as the device's silence after it follows.
-                 const auto file = ReadBytes("Oboe.Wav");
-                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                 while (fs::file_size(capture) < file.size() - 44 && std::chrono::steady_clock::now() < deadline)
-                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                 const auto heard = ReadBytes(capture);
-                 ASSERT_GE(heard.size(), file.size() - 44);
-                 EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), heard.begin()));
-                 EXPECT_EQ(Count(WM_COMMAND, 11), 1);
-                 Close(m);
-             }});
+                       m.Key(Dialog().id, DialogKey::Tab);
+                       m.Key(Dialog().id, DialogKey::Space);
+                   },
+                   [&](DialogManager& m) {
+                       // The press has returned: the whole sound has been handed to the device already. The disk
+                       // driver writes it through a stdio buffer, flushed as the device's silence after it follows.
+                       const auto file = ReadBytes("Oboe.Wav");
+                       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                       while (fs::file_size(capture) < file.size() - 44 && std::chrono::steady_clock::now() < deadline)
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       const auto heard = ReadBytes(capture);
+                       ASSERT_GE(heard.size(), file.size() - 44);
+                       EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), heard.begin()));
+                       EXPECT_EQ(Count(WM_COMMAND, 11), 1);
+                       Close(m);
+                   }});
     });
     EXPECT_EQ(status, 0);
 }

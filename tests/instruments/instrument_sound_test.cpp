@@ -20,26 +20,25 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-int MsOfSample(int32_t n) { return n * 1000 / SampleRate; }
+int MsOfSample(int32_t n) {
+    return n * 1000 / SampleRate;
+}
 
 // The tone's bytes as its file holds them, rendered from the given phases.
-std::vector<uint8_t> Render(int tone, double (&phases)[PhaseTableSize])
-{
+std::vector<uint8_t> Render(int tone, double (&phases)[PhaseTableSize]) {
     std::vector<uint8_t> bytes(WaveSampleCount(Instruments[tone].duration));
     RenderInstrumentWithPhases(Instruments[tone], bytes.data(), static_cast<int32_t>(bytes.size()), phases);
     return bytes;
 }
 
-std::vector<uint8_t> RenderFresh(int tone)
-{
+std::vector<uint8_t> RenderFresh(int tone) {
     double phases[PhaseTableSize] = {};
     return Render(tone, phases);
 }
 
 // Amplitude (byte units) of one frequency in the samples of [fromMs, toMs),
 // from a Hann-windowed single-bin Fourier sum around the silence byte.
-double Level(const std::vector<uint8_t>& bytes, int fromMs, int toMs, double frequency)
-{
+double Level(const std::vector<uint8_t>& bytes, int fromMs, int toMs, double frequency) {
     const int32_t first = fromMs * SampleRate / 1000;
     const int32_t last = std::min<int32_t>(toMs * SampleRate / 1000, static_cast<int32_t>(bytes.size()));
     const int32_t length = last - first;
@@ -58,19 +57,18 @@ double Level(const std::vector<uint8_t>& bytes, int fromMs, int toMs, double fre
 }
 
 // Levels of partials 0 .. count - 1, each at its mean frequency over the stretch.
-std::vector<double> HarmonicLevels(int tone, const std::vector<uint8_t>& bytes, int fromMs, int toMs, int count)
-{
+std::vector<double> HarmonicLevels(int tone, const std::vector<uint8_t>& bytes, int fromMs, int toMs, int count) {
     std::vector<double> levels;
     for (int k = 0; k < count; ++k) {
         double frequency = 0.0;
-        for (int t = fromMs; t < toMs; ++t) frequency += ValueAt(FreqPoints(Instruments[tone].partials[k]), t);
+        for (int t = fromMs; t < toMs; ++t)
+            frequency += ValueAt(FreqPoints(Instruments[tone].partials[k]), t);
         levels.push_back(Level(bytes, fromMs, toMs, frequency / (toMs - fromMs)));
     }
     return levels;
 }
 
-TEST(ClarinetSound, OddHarmonicsClearlyOutweighTheEvenOnesInTheLowerSpectrum)
-{
+TEST(ClarinetSound, OddHarmonicsClearlyOutweighTheEvenOnesInTheLowerSpectrum) {
     const auto bytes = RenderFresh(2);
     const auto levels = HarmonicLevels(2, bytes, 60, 200, 10);
     const auto peak = [](int k) { return PeakValue(AmpPoints(Instruments[2].partials[k])); };
@@ -84,8 +82,7 @@ TEST(ClarinetSound, OddHarmonicsClearlyOutweighTheEvenOnesInTheLowerSpectrum)
     }
 }
 
-TEST(OboeSound, FundamentalIsWeakerThanANasalFormantNear1To1500Hz)
-{
+TEST(OboeSound, FundamentalIsWeakerThanANasalFormantNear1To1500Hz) {
     const auto bytes = RenderFresh(1);
     const auto levels = HarmonicLevels(1, bytes, 60, 200, 8);
     const double formant = *std::max_element(levels.begin() + 1, levels.begin() + 5);
@@ -95,19 +92,19 @@ TEST(OboeSound, FundamentalIsWeakerThanANasalFormantNear1To1500Hz)
     EXPECT_GE(strongestHz, 900.0);
     EXPECT_LE(strongestHz, 1600.0);
     const int16_t fundamentalPeak = PeakValue(AmpPoints(Instruments[1].partials[0]));
-    for (int k = 2; k <= 3; ++k) EXPECT_GT(PeakValue(AmpPoints(Instruments[1].partials[k])), fundamentalPeak);
+    for (int k = 2; k <= 3; ++k)
+        EXPECT_GT(PeakValue(AmpPoints(Instruments[1].partials[k])), fundamentalPeak);
 }
 
-TEST(TrumpetSound, StaysRichUpToTheTenthPartial)
-{
+TEST(TrumpetSound, StaysRichUpToTheTenthPartial) {
     const auto bytes = RenderFresh(0);
     const auto levels = HarmonicLevels(0, bytes, 90, 200, 10);
     const double strongest = *std::max_element(levels.begin(), levels.end());
-    for (int k = 0; k < 10; ++k) EXPECT_GT(levels[k], strongest / 12) << "partial " << k;
+    for (int k = 0; k < 10; ++k)
+        EXPECT_GT(levels[k], strongest / 12) << "partial " << k;
 }
 
-TEST(TrumpetSound, UpperPartialsRiseLaterAndMoreSlowlyThanTheLowerOnes)
-{
+TEST(TrumpetSound, UpperPartialsRiseLaterAndMoreSlowlyThanTheLowerOnes) {
     const Instrument& trumpet = Instruments[0];
     int previousOnset = 0;
     int previousHalfway = 0;
@@ -117,7 +114,8 @@ TEST(TrumpetSound, UpperPartialsRiseLaterAndMoreSlowlyThanTheLowerOnes)
         const auto amp = AmpPoints(partial);
         const int onset = OnsetTime(partial);
         int halfway = onset;
-        while (ValueAt(amp, halfway) < PeakValue(amp) / 2.0) ++halfway;
+        while (ValueAt(amp, halfway) < PeakValue(amp) / 2.0)
+            ++halfway;
         const int rise = PeakTime(amp) - onset;
         EXPECT_GE(onset, previousOnset) << "partial " << k;
         EXPECT_GT(halfway, previousHalfway) << "partial " << k;
@@ -131,7 +129,8 @@ TEST(TrumpetSound, UpperPartialsRiseLaterAndMoreSlowlyThanTheLowerOnes)
     const auto early = HarmonicLevels(0, bytes, 8, 28, 10);
     const auto late = HarmonicLevels(0, bytes, 60, 100, 10);
     const auto share = [](const std::vector<double>& levels) {
-        return std::accumulate(levels.begin() + 6, levels.end(), 0.0) / std::accumulate(levels.begin(), levels.begin() + 3, 0.0);
+        return std::accumulate(levels.begin() + 6, levels.end(), 0.0) /
+               std::accumulate(levels.begin(), levels.begin() + 3, 0.0);
     };
     EXPECT_GT(share(late), 2.0 * share(early));
 }
@@ -144,10 +143,10 @@ struct SampleValue {
     double value;  // 127 (1 + sum / peak sum), before truncation
 };
 
-std::vector<SampleValue> WalkSamples(const Instrument& tone, int32_t count, double (&phases)[PhaseTableSize])
-{
+std::vector<SampleValue> WalkSamples(const Instrument& tone, int32_t count, double (&phases)[PhaseTableSize]) {
     int peakSum = 0;
-    for (const Partial& partial : PartialsOf(tone)) peakSum += PeakValue(AmpPoints(partial));
+    for (const Partial& partial : PartialsOf(tone))
+        peakSum += PeakValue(AmpPoints(partial));
     std::vector<SampleValue> values;
     for (int32_t n = 0; n < count; ++n) {
         const int t = MsOfSample(n);
@@ -161,8 +160,7 @@ std::vector<SampleValue> WalkSamples(const Instrument& tone, int32_t count, doub
     return values;
 }
 
-TEST(RenderedTones, NoSampleLiesWithinRoundingDistanceOfAWholeNumberInAnyOrder)
-{
+TEST(RenderedTones, NoSampleLiesWithinRoundingDistanceOfAWholeNumberInAnyOrder) {
     std::array<int, 3> order = {0, 1, 2};
     do {
         double walked[PhaseTableSize] = {};

@@ -30,38 +30,39 @@ struct ToneRules {
     int breakpoints;
     int peakSum;
     int highestFrequency;
-    double fundamentalGlide;          // largest attack deviation of partial 0, fraction of settled
-    std::set<int> blips;              // a blip of 1 to 5 units before the main attack
-    std::set<int> lateStarts;         // silent until 47 to 70 ms
-    std::set<int> midNoteZeros;       // touch 0 once between peak and final silence
-    std::set<int> attackDips;         // frequency dips at 25 to 39 ms while silent
-    std::set<int> soundToTheEnd;      // amplitude and frequency last to the duration
-    std::map<int, int> slowDrops;     // ms from silence to 0 Hz where it is not 1 or 2
-    std::map<int, int> glideFrom;     // partial -> time after which its pitch may leave the 2.5 % band
+    double fundamentalGlide;       // largest attack deviation of partial 0, fraction of settled
+    std::set<int> blips;           // a blip of 1 to 5 units before the main attack
+    std::set<int> lateStarts;      // silent until 47 to 70 ms
+    std::set<int> midNoteZeros;    // touch 0 once between peak and final silence
+    std::set<int> attackDips;      // frequency dips at 25 to 39 ms while silent
+    std::set<int> soundToTheEnd;   // amplitude and frequency last to the duration
+    std::map<int, int> slowDrops;  // ms from silence to 0 Hz where it is not 1 or 2
+    std::map<int, int> glideFrom;  // partial -> time after which its pitch may leave the 2.5 % band
 };
 
-std::set<int> Range(int first, int last)
-{
+std::set<int> Range(int first, int last) {
     std::set<int> s;
-    for (int k = first; k <= last; ++k) s.insert(k);
+    for (int k = first; k <= last; ++k)
+        s.insert(k);
     return s;
 }
 
-std::set<int> Join(std::set<int> a, const std::set<int>& b)
-{
+std::set<int> Join(std::set<int> a, const std::set<int>& b) {
     a.insert(b.begin(), b.end());
     return a;
 }
 
-const ToneRules Trumpet{"Trumpet", 0, "Trumpet.Wav", 360, 12, 210, 1840, 3746, 0.05,
-                        {}, {}, {}, {}, {0}, {}, {}};
-const ToneRules Oboe{"Oboe", 1, "Oboe.Wav", 313, 21, 425, 1400, 6554, 0.06,
-                     Join({4, 5}, Range(9, 11)), Range(14, 20), {20}, Range(4, 13), {0}, {}, {}};
-const ToneRules Clarinet{"Clarinet", 2, "Clarinet.Wav", 330, 21, 400, 1647, 6583, 0.19,
-                         Join(Join({3, 4}, Range(6, 12)), {14}), Range(16, 20), {17, 18}, Range(3, 15),
-                         {0, 2}, {{4, 14}, {18, 13}}, {{15, 198}}};
+const ToneRules Trumpet{"Trumpet", 0, "Trumpet.Wav", 360, 12, 210, 1840, 3746, 0.05, {}, {}, {}, {}, {0}, {}, {}};
+const ToneRules Oboe{"Oboe",        1,    "Oboe.Wav",   313, 21, 425, 1400, 6554, 0.06, Join({4, 5}, Range(9, 11)),
+                     Range(14, 20), {20}, Range(4, 13), {0}, {}, {}};
+const ToneRules Clarinet{"Clarinet",    2,        "Clarinet.Wav", 330,    21,
+                         400,           1647,     6583,           0.19,   Join(Join({3, 4}, Range(6, 12)), {14}),
+                         Range(16, 20), {17, 18}, Range(3, 15),   {0, 2}, {{4, 14}, {18, 13}},
+                         {{15, 198}}};
 
-void PrintTo(const ToneRules& rules, std::ostream* os) { *os << rules.name; }
+void PrintTo(const ToneRules& rules, std::ostream* os) {
+    *os << rules.name;
+}
 
 class ToneTable : public ::testing::TestWithParam<ToneRules> {
 protected:
@@ -69,8 +70,7 @@ protected:
     const Partial& PartialAt(int k) const { return Tone().partials[k]; }
 };
 
-TEST_P(ToneTable, HasItsDurationCountsSumsAndFileName)
-{
+TEST_P(ToneTable, HasItsDurationCountsSumsAndFileName) {
     const ToneRules& rules = GetParam();
     EXPECT_EQ(Tone().duration, rules.duration);
     EXPECT_EQ(Tone().partialCount, rules.partialCount);
@@ -87,12 +87,12 @@ TEST_P(ToneTable, HasItsDurationCountsSumsAndFileName)
     EXPECT_STREQ(SoundFileNames[rules.index], rules.fileName);
 }
 
-TEST_P(ToneTable, EveryEnvelopeKeepsTheInvariants)
-{
+TEST_P(ToneTable, EveryEnvelopeKeepsTheInvariants) {
     for (int k = 0; k < Tone().partialCount; ++k) {
         const auto amp = AmpPoints(PartialAt(k));
         const auto freq = FreqPoints(PartialAt(k));
-        for (const auto& [kind, points, limit] : {std::tuple{"amplitude", amp, 445}, std::tuple{"frequency", freq, 6583}}) {
+        for (const auto& [kind, points, limit] :
+             {std::tuple{"amplitude", amp, 445}, std::tuple{"frequency", freq, 6583}}) {
             SCOPED_TRACE(std::string("partial ") + std::to_string(k) + " " + kind);
             EXPECT_GE(points.size(), 6u);
             EXPECT_LE(points.size(), 14u);
@@ -111,8 +111,7 @@ TEST_P(ToneTable, EveryEnvelopeKeepsTheInvariants)
     }
 }
 
-TEST_P(ToneTable, EachAmplitudePeaksBetween29And159Ms)
-{
+TEST_P(ToneTable, EachAmplitudePeaksBetween29And159Ms) {
     for (int k = 0; k < Tone().partialCount; ++k) {
         const int16_t peakTime = PeakTime(AmpPoints(PartialAt(k)));
         EXPECT_GE(peakTime, 29) << "partial " << k;
@@ -120,8 +119,7 @@ TEST_P(ToneTable, EachAmplitudePeaksBetween29And159Ms)
     }
 }
 
-TEST_P(ToneTable, ZeroHertzOnlyWhereTheAmplitudeIsZero)
-{
+TEST_P(ToneTable, ZeroHertzOnlyWhereTheAmplitudeIsZero) {
     for (int k = 0; k < Tone().partialCount; ++k) {
         for (int t = 1; t <= Tone().duration; ++t) {
             if (ValueAt(FreqPoints(PartialAt(k)), t) == 0.0) {
@@ -131,8 +129,7 @@ TEST_P(ToneTable, ZeroHertzOnlyWhereTheAmplitudeIsZero)
     }
 }
 
-TEST_P(ToneTable, FrequencyLeavesZeroWithinTwoMsAtOrBeforeTheOnset)
-{
+TEST_P(ToneTable, FrequencyLeavesZeroWithinTwoMsAtOrBeforeTheOnset) {
     for (int k = 0; k < Tone().partialCount; ++k) {
         const auto freq = FreqPoints(PartialAt(k));
         if (freq.front().value != 0) continue;
@@ -146,8 +143,7 @@ TEST_P(ToneTable, FrequencyLeavesZeroWithinTwoMsAtOrBeforeTheOnset)
     }
 }
 
-TEST_P(ToneTable, PartialsThatEndEarlyFallSilentWellBeforeTheEndAndDropToZeroHertz)
-{
+TEST_P(ToneTable, PartialsThatEndEarlyFallSilentWellBeforeTheEndAndDropToZeroHertz) {
     const ToneRules& rules = GetParam();
     for (int k = 0; k < Tone().partialCount; ++k) {
         if (rules.soundToTheEnd.contains(k)) continue;
@@ -155,7 +151,8 @@ TEST_P(ToneTable, PartialsThatEndEarlyFallSilentWellBeforeTheEndAndDropToZeroHer
         const int silentFrom = SilentFromTime(partial);
         EXPECT_LE(silentFrom, Tone().duration - 30) << "partial " << k;
         int zeroHertzFrom = silentFrom;
-        while (ValueAt(FreqPoints(partial), zeroHertzFrom) != 0.0) ++zeroHertzFrom;
+        while (ValueAt(FreqPoints(partial), zeroHertzFrom) != 0.0)
+            ++zeroHertzFrom;
         const auto slow = rules.slowDrops.find(k);
         const int lag = zeroHertzFrom - silentFrom;
         if (slow != rules.slowDrops.end()) {
@@ -169,8 +166,7 @@ TEST_P(ToneTable, PartialsThatEndEarlyFallSilentWellBeforeTheEndAndDropToZeroHer
     }
 }
 
-TEST_P(ToneTable, ListedPartialsSoundAndKeepTheirPitchToTheEnd)
-{
+TEST_P(ToneTable, ListedPartialsSoundAndKeepTheirPitchToTheEnd) {
     for (int k : GetParam().soundToTheEnd) {
         const Partial& partial = PartialAt(k);
         EXPECT_EQ(SilentFromTime(partial), Tone().duration) << "partial " << k;
@@ -181,8 +177,7 @@ TEST_P(ToneTable, ListedPartialsSoundAndKeepTheirPitchToTheEnd)
     }
 }
 
-TEST_P(ToneTable, PartialsSettleOnANearHarmonicSeriesAndHoldTheirPitch)
-{
+TEST_P(ToneTable, PartialsSettleOnANearHarmonicSeriesAndHoldTheirPitch) {
     const ToneRules& rules = GetParam();
     const double fundamental = SettledFrequency(PartialAt(0));
     EXPECT_NEAR(fundamental, 310.0, 5.0);
@@ -193,13 +188,13 @@ TEST_P(ToneTable, PartialsSettleOnANearHarmonicSeriesAndHoldTheirPitch)
         const auto glide = rules.glideFrom.find(k);
         const int holdUntil = glide != rules.glideFrom.end() ? glide->second : SilentFromTime(partial);
         for (int t = PeakTime(AmpPoints(partial)); t <= holdUntil; ++t) {
-            ASSERT_NEAR(ValueAt(FreqPoints(partial), t) / settled, 1.0, 0.025) << "partial " << k << " at " << t << " ms";
+            ASSERT_NEAR(ValueAt(FreqPoints(partial), t) / settled, 1.0, 0.025)
+                << "partial " << k << " at " << t << " ms";
         }
     }
 }
 
-TEST_P(ToneTable, FundamentalGlidesInTheAttackNoFurtherThanItsBound)
-{
+TEST_P(ToneTable, FundamentalGlidesInTheAttackNoFurtherThanItsBound) {
     const Partial& fundamental = PartialAt(0);
     const double settled = SettledFrequency(fundamental);
     double widest = 0.0;
@@ -213,8 +208,7 @@ TEST_P(ToneTable, FundamentalGlidesInTheAttackNoFurtherThanItsBound)
 // Before its main attack a partial either only rises, or, where listed,
 // sounds a blip of 1 to 5 units between 10 and 23 ms and falls back to 0,
 // its main attack then starting between 28 and 50 ms.
-TEST_P(ToneTable, BlipsPrecedeTheMainAttackOnlyInTheListedPartials)
-{
+TEST_P(ToneTable, BlipsPrecedeTheMainAttackOnlyInTheListedPartials) {
     const ToneRules& rules = GetParam();
     for (int k = 0; k < Tone().partialCount; ++k) {
         SCOPED_TRACE("partial " + std::to_string(k));
@@ -247,16 +241,14 @@ TEST_P(ToneTable, BlipsPrecedeTheMainAttackOnlyInTheListedPartials)
     }
 }
 
-TEST_P(ToneTable, ListedPartialsStaySilentUntil47To70Ms)
-{
+TEST_P(ToneTable, ListedPartialsStaySilentUntil47To70Ms) {
     for (int k : GetParam().lateStarts) {
         EXPECT_GE(OnsetTime(PartialAt(k)), 47) << "partial " << k;
         EXPECT_LE(OnsetTime(PartialAt(k)), 70) << "partial " << k;
     }
 }
 
-TEST_P(ToneTable, OnlyListedPartialsTouchZeroInMidNote)
-{
+TEST_P(ToneTable, OnlyListedPartialsTouchZeroInMidNote) {
     const ToneRules& rules = GetParam();
     for (int k = 0; k < Tone().partialCount; ++k) {
         const Partial& partial = PartialAt(k);
@@ -269,8 +261,7 @@ TEST_P(ToneTable, OnlyListedPartialsTouchZeroInMidNote)
     }
 }
 
-TEST_P(ToneTable, ListedPartialsDipInFrequencyWhileSilentEarlyInTheAttack)
-{
+TEST_P(ToneTable, ListedPartialsDipInFrequencyWhileSilentEarlyInTheAttack) {
     for (int k : GetParam().attackDips) {
         const Partial& partial = PartialAt(k);
         const double settled = SettledFrequency(partial);
@@ -286,8 +277,7 @@ TEST_P(ToneTable, ListedPartialsDipInFrequencyWhileSilentEarlyInTheAttack)
 INSTANTIATE_TEST_SUITE_P(BuiltIn, ToneTable, ::testing::Values(Trumpet, Oboe, Clarinet),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TrumpetTable, UpperPartialsStartWellBelowTheirPitchAndReachItBy20To40Ms)
-{
+TEST(TrumpetTable, UpperPartialsStartWellBelowTheirPitchAndReachItBy20To40Ms) {
     for (int k = 3; k <= 11; ++k) {
         const Partial& partial = Instruments[0].partials[k];
         const double settled = SettledFrequency(partial);
@@ -296,9 +286,8 @@ TEST(TrumpetTable, UpperPartialsStartWellBelowTheirPitchAndReachItBy20To40Ms)
         ASSERT_NE(first, freq.end());
         EXPECT_GE(first->value / settled, 0.41) << "partial " << k;
         EXPECT_LE(first->value / settled, 0.82) << "partial " << k;
-        const auto reached = std::find_if(first, freq.end(), [&](const EnvelopePoint& p) {
-            return std::abs(p.value / settled - 1.0) <= 0.025;
-        });
+        const auto reached = std::find_if(
+            first, freq.end(), [&](const EnvelopePoint& p) { return std::abs(p.value / settled - 1.0) <= 0.025; });
         ASSERT_NE(reached, freq.end());
         EXPECT_GE(reached->time, 20) << "partial " << k;
         EXPECT_LE(reached->time, 40) << "partial " << k;
@@ -314,13 +303,16 @@ struct FixedRow {
     bool whole;  // the envelope is exactly these points, not only contains them
 };
 
-TEST(TellingRows, AreHeldExactly)
-{
+TEST(TellingRows, AreHeldExactly) {
     const std::vector<FixedRow> rows = {
         {0, 0, false, {{1, 0}, {20, 305}, {36, 338}, {141, 288}, {237, 80}, {360, 0}}, true},
         {0, 0, true, {{1, 321}, {16, 324}, {32, 312}, {109, 310}, {317, 314}, {360, 310}}, true},
         {0, 1, false, {{1, 0}, {3, 0}, {25, 317}, {39, 361}, {123, 295}, {222, 40}, {326, 0}, {360, 0}}, true},
-        {0, 1, true, {{1, 0}, {2, 0}, {3, 607}, {16, 657}, {24, 621}, {133, 621}, {275, 628}, {326, 628}, {327, 0}, {360, 0}}, true},
+        {0,
+         1,
+         true,
+         {{1, 0}, {2, 0}, {3, 607}, {16, 657}, {24, 621}, {133, 621}, {275, 628}, {326, 628}, {327, 0}, {360, 0}},
+         true},
         {1, 0, false, {{1, 0}, {9, 0}, {14, 10}, {26, 10}, {52, 140}, {94, 187}, {153, 170}, {313, 0}}, true},
         {2, 0, false, {{1, 0}, {7, 0}, {20, 6}, {32, 73}, {48, 445}, {199, 361}, {330, 0}}, true},
         {2, 0, true, {{7, 282}, {19, 368}, {46, 310}}, false},
@@ -331,7 +323,8 @@ TEST(TellingRows, AreHeldExactly)
         const Partial& partial = Instruments[row.instrument].partials[row.partial];
         const auto points = row.frequency ? FreqPoints(partial) : AmpPoints(partial);
         std::vector<std::pair<int, int>> actual;
-        for (const EnvelopePoint& p : points) actual.emplace_back(p.time, p.value);
+        for (const EnvelopePoint& p : points)
+            actual.emplace_back(p.time, p.value);
         SCOPED_TRACE("instrument " + std::to_string(row.instrument) + " partial " + std::to_string(row.partial) +
                      (row.frequency ? " frequency" : " amplitude"));
         if (row.whole) {
@@ -344,12 +337,12 @@ TEST(TellingRows, AreHeldExactly)
     }
 }
 
-TEST(ClarinetTable, Partial11SinksAndSwellsWithoutPassingItsPeak)
-{
+TEST(ClarinetTable, Partial11SinksAndSwellsWithoutPassingItsPeak) {
     const auto amp = AmpPoints(Instruments[2].partials[11]);
     EXPECT_LT(PeakTime(amp), 158);
     EXPECT_GT(PeakValue(amp), 28);
-    for (int t = 158; t < 206; ++t) EXPECT_LT(ValueAt(amp, t), ValueAt(amp, t + 1)) << t << " ms";
+    for (int t = 158; t < 206; ++t)
+        EXPECT_LT(ValueAt(amp, t), ValueAt(amp, t + 1)) << t << " ms";
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ constexpr DialogItemTemplate PanelItems[] = {
     {22, "button", "Third", 104, 8, 40, 14, Button},
     {23, "STATIC", "Status", 8, 30, 100, 8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
 };
-constexpr DialogTemplate Panel = {"PANEL", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 160, 44,
-                                  "Panel", 4, PanelItems};
+constexpr DialogTemplate Panel = {
+    "PANEL", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 160, 44, "Panel", 4, PanelItems};
 constexpr const DialogTemplate* PanelDialogs[] = {&Panel};
 const ModuleResources PanelResources = {1, PanelDialogs};
 ModuleInstance PanelModule{&PanelResources};
@@ -54,8 +54,7 @@ struct Procedure {
 };
 Procedure* current = nullptr;
 
-BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     current->received.push_back({message, wParam});
     if (current->onMessage) current->onMessage(dialog, message, wParam);
     switch (message) {
@@ -78,8 +77,7 @@ protected:
     void TearDown() override { DialogManager::Instance().SetFrontEnd(nullptr); }
 
     // Runs the panel with the steps; the last step should close it.
-    int Run(std::vector<HeadlessFrontEnd::Step> steps)
-    {
+    int Run(std::vector<HeadlessFrontEnd::Step> steps) {
         frontEnd = std::make_unique<HeadlessFrontEnd>(std::move(steps));
         DialogManager::Instance().SetFrontEnd(frontEnd.get());
         current = &procedure;
@@ -89,8 +87,7 @@ protected:
     static WindowView Dialog() { return *DialogManager::Instance().TopWindow(WindowKind::Dialog); }
     static void Close(DialogManager& manager) { manager.SystemCommand(Dialog().id, SC_CLOSE); }
 
-    std::vector<Received> CommandsAndTimers() const
-    {
+    std::vector<Received> CommandsAndTimers() const {
         std::vector<Received> found;
         for (const Received& r : procedure.received)
             if (r.message == WM_COMMAND || r.message == WM_TIMER) found.push_back(r);
@@ -101,10 +98,13 @@ protected:
     std::unique_ptr<HeadlessFrontEnd> frontEnd;
 };
 
-TEST_F(DialogManagerTest, BuildsTheWindowFromTheTemplateFoundWithoutRegardToCase)
-{
+TEST_F(DialogManagerTest, BuildsTheWindowFromTheTemplateFoundWithoutRegardToCase) {
     WindowView seen;
-    EXPECT_EQ(Run({[&](DialogManager& m) { seen = Dialog(); Close(m); }}), 7);
+    EXPECT_EQ(Run({[&](DialogManager& m) {
+                  seen = Dialog();
+                  Close(m);
+              }}),
+              7);
     EXPECT_EQ(seen.caption, "Panel");
     EXPECT_TRUE(seen.placedByWindowManager);
     EXPECT_EQ(seen.width, 160);
@@ -122,8 +122,7 @@ TEST_F(DialogManagerTest, BuildsTheWindowFromTheTemplateFoundWithoutRegardToCase
     EXPECT_TRUE(DialogManager::Instance().Windows().empty()) << "the window is gone after the loop";
 }
 
-TEST_F(DialogManagerTest, MissingTemplateOrFrontEndFailsWithMinusOne)
-{
+TEST_F(DialogManagerTest, MissingTemplateOrFrontEndFailsWithMinusOne) {
     current = &procedure;
     DialogManager::Instance().SetFrontEnd(nullptr);
     EXPECT_EQ(DialogBox(&PanelModule, "panel", nullptr, RecordingProc), -1);
@@ -133,22 +132,26 @@ TEST_F(DialogManagerTest, MissingTemplateOrFrontEndFailsWithMinusOne)
     EXPECT_TRUE(procedure.received.empty());
 }
 
-TEST_F(DialogManagerTest, InitDialogComesFirstAndItsResultDecidesTheFirstFocus)
-{
+TEST_F(DialogManagerTest, InitDialogComesFirstAndItsResultDecidesTheFirstFocus) {
     int focused = -1;
-    Run({[&](DialogManager& m) { focused = Dialog().focusedControl; Close(m); }});
+    Run({[&](DialogManager& m) {
+        focused = Dialog().focusedControl;
+        Close(m);
+    }});
     ASSERT_FALSE(procedure.received.empty());
     EXPECT_EQ(procedure.received.front().message, WM_INITDIALOG);
     EXPECT_EQ(focused, 20) << "TRUE puts the focus on the first enabled tab stop";
 
     procedure = {};
     procedure.initDialogResult = false;
-    Run({[&](DialogManager& m) { focused = Dialog().focusedControl; Close(m); }});
+    Run({[&](DialogManager& m) {
+        focused = Dialog().focusedControl;
+        Close(m);
+    }});
     EXPECT_EQ(focused, 0);
 }
 
-TEST_F(DialogManagerTest, TimerFiresOnlyAfterTheFirstPaintAndUntilKilled)
-{
+TEST_F(DialogManagerTest, TimerFiresOnlyAfterTheFirstPaintAndUntilKilled) {
     procedure.timerOnInit = 1;
     int timers = 0;
     procedure.onMessage = [&](HWND dialog, UINT message, WPARAM) {
@@ -162,8 +165,7 @@ TEST_F(DialogManagerTest, TimerFiresOnlyAfterTheFirstPaintAndUntilKilled)
     EXPECT_EQ(procedure.received[1].message, WM_TIMER);
 }
 
-TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer)
-{
+TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer) {
     procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
         if (message == WM_COMMAND && wParam == 20) {
             SetTimer(dialog, 5, 1, nullptr);
@@ -179,8 +181,7 @@ TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer)
     EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, 20}, {WM_COMMAND, 22}, {WM_TIMER, 5}}));
 }
 
-TEST_F(DialogManagerTest, ClicksPressOnlyEnabledButtonsAndMoveTheFocus)
-{
+TEST_F(DialogManagerTest, ClicksPressOnlyEnabledButtonsAndMoveTheFocus) {
     int focusAfterClick = 0;
     Run({[&](DialogManager& m) {
              m.Click(Dialog().id, 21);  // disabled
@@ -202,12 +203,12 @@ struct KeyCase {
 
 class DialogKeyboardTest : public DialogManagerTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(DialogKeyboardTest, KeysActAsInAWindowsDialog)
-{
+TEST_P(DialogKeyboardTest, KeysActAsInAWindowsDialog) {
     const KeyCase& c = GetParam();
     int focusAfter = -1;
     Run({[&](DialogManager& m) {
-             for (DialogKey key : c.keys) m.Key(Dialog().id, key);
+             for (DialogKey key : c.keys)
+                 m.Key(Dialog().id, key);
              focusAfter = Dialog().focusedControl;
          },
          [&](DialogManager& m) { Close(m); }});
@@ -218,24 +219,21 @@ TEST_P(DialogKeyboardTest, KeysActAsInAWindowsDialog)
 // The panel starts with the focus on 20; 21 is disabled and skipped.
 INSTANTIATE_TEST_SUITE_P(
     Keys, DialogKeyboardTest,
-    ::testing::Values(
-        KeyCase{"TabSkipsDisabled", {DialogKey::Tab}, 22, {}},
-        KeyCase{"TabWraps", {DialogKey::Tab, DialogKey::Tab}, 20, {}},
-        KeyCase{"ShiftTabWraps", {DialogKey::ShiftTab}, 22, {}},
-        KeyCase{"SpacePressesFocused", {DialogKey::Tab, DialogKey::Space}, 22, {{WM_COMMAND, 22}}},
-        KeyCase{"EnterPressesFocused", {DialogKey::Enter}, 20, {{WM_COMMAND, 20}}},
-        KeyCase{"EscapeIsCancel", {DialogKey::Escape}, 20, {{WM_COMMAND, IDCANCEL}}}),
+    ::testing::Values(KeyCase{"TabSkipsDisabled", {DialogKey::Tab}, 22, {}},
+                      KeyCase{"TabWraps", {DialogKey::Tab, DialogKey::Tab}, 20, {}},
+                      KeyCase{"ShiftTabWraps", {DialogKey::ShiftTab}, 22, {}},
+                      KeyCase{"SpacePressesFocused", {DialogKey::Tab, DialogKey::Space}, 22, {{WM_COMMAND, 22}}},
+                      KeyCase{"EnterPressesFocused", {DialogKey::Enter}, 20, {{WM_COMMAND, 20}}},
+                      KeyCase{"EscapeIsCancel", {DialogKey::Escape}, 20, {{WM_COMMAND, IDCANCEL}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DialogManagerTest, EnterWithoutAFocusedButtonSendsOk)
-{
+TEST_F(DialogManagerTest, EnterWithoutAFocusedButtonSendsOk) {
     procedure.initDialogResult = false;
     Run({[&](DialogManager& m) { m.Key(Dialog().id, DialogKey::Enter); }, [&](DialogManager& m) { Close(m); }});
     EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, IDOK}}));
 }
 
-TEST_F(DialogManagerTest, AFocusedDisabledButtonTakesNoKeys)
-{
+TEST_F(DialogManagerTest, AFocusedDisabledButtonTakesNoKeys) {
     bool focusVisible = true;
     Run({[&](DialogManager& m) {
              SetFocus(GetDlgItem(reinterpret_cast<HWND>(static_cast<uintptr_t>(Dialog().id)), 21));
@@ -248,8 +246,7 @@ TEST_F(DialogManagerTest, AFocusedDisabledButtonTakesNoKeys)
     EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, IDOK}}));
 }
 
-TEST_F(DialogManagerTest, EveryWayOfClosingArrivesAsScClose)
-{
+TEST_F(DialogManagerTest, EveryWayOfClosingArrivesAsScClose) {
     for (auto close : {+[](DialogManager& m) { m.Key(Dialog().id, DialogKey::AltF4); },
                        +[](DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }}) {
         procedure = {};
@@ -258,12 +255,9 @@ TEST_F(DialogManagerTest, EveryWayOfClosingArrivesAsScClose)
     }
 }
 
-TEST_F(DialogManagerTest, UnhandledSystemCommandsGetTheDefaultHandling)
-{
+TEST_F(DialogManagerTest, UnhandledSystemCommandsGetTheDefaultHandling) {
     bool minimized = false, maximizedOrResized = false;
-    Run({[&](DialogManager& m) {
-             m.SystemCommand(Dialog().id, SC_MINIMIZE);
-         },
+    Run({[&](DialogManager& m) { m.SystemCommand(Dialog().id, SC_MINIMIZE); },
          [&](DialogManager& m) {
              minimized = Dialog().minimized;
              m.SystemCommand(Dialog().id, SC_RESTORE);
@@ -278,10 +272,9 @@ TEST_F(DialogManagerTest, UnhandledSystemCommandsGetTheDefaultHandling)
     EXPECT_FALSE(maximizedOrResized);
 }
 
-TEST_F(DialogManagerTest, AnUnhandledCloseIsTheCancelCommand)
-{
-    frontEnd = std::make_unique<HeadlessFrontEnd>(std::vector<HeadlessFrontEnd::Step>{
-        [](DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }});
+TEST_F(DialogManagerTest, AnUnhandledCloseIsTheCancelCommand) {
+    frontEnd = std::make_unique<HeadlessFrontEnd>(
+        std::vector<HeadlessFrontEnd::Step>{[](DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }});
     DialogManager::Instance().SetFrontEnd(frontEnd.get());
     current = &procedure;
     const FARPROC leavesSystemCommands = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
@@ -293,8 +286,7 @@ TEST_F(DialogManagerTest, AnUnhandledCloseIsTheCancelCommand)
     EXPECT_EQ(procedure.received.back(), (Received{WM_COMMAND, IDCANCEL}));
 }
 
-TEST_F(DialogManagerTest, MessageBoxIsModalAndOwnedByTheDialog)
-{
+TEST_F(DialogManagerTest, MessageBoxIsModalAndOwnedByTheDialog) {
     WindowView box, ownerDuringBox;
     int boxResult = 0;
     std::vector<Received> commandsDuringBox;
@@ -326,19 +318,19 @@ TEST_F(DialogManagerTest, MessageBoxIsModalAndOwnedByTheDialog)
     EXPECT_EQ(box.focusedControl, IDOK);
     EXPECT_EQ(box.owner, ownerDuringBox.id);
     bool showsText = false;
-    for (const auto& control : box.controls) showsText |= control.text == "Something to say.";
+    for (const auto& control : box.controls)
+        showsText |= control.text == "Something to say.";
     EXPECT_TRUE(showsText);
     EXPECT_FALSE(ownerDuringBox.enabled);
     EXPECT_EQ(commandsDuringBox, (std::vector<Received>{{WM_COMMAND, 20}}));
     EXPECT_EQ(boxResult, IDOK);
 }
 
-TEST_F(DialogManagerTest, MessageBoxIsDismissedByEnterSpaceEscapeOrClose)
-{
-    for (auto dismiss : {+[](DialogManager& m, int box) { m.Key(box, DialogKey::Enter); },
-                         +[](DialogManager& m, int box) { m.Key(box, DialogKey::Space); },
-                         +[](DialogManager& m, int box) { m.Key(box, DialogKey::Escape); },
-                         +[](DialogManager& m, int box) { m.SystemCommand(box, SC_CLOSE); }}) {
+TEST_F(DialogManagerTest, MessageBoxIsDismissedByEnterSpaceEscapeOrClose) {
+    for (auto dismiss : {+[](DialogManager&m, int box) { m.Key(box, DialogKey::Enter); },
+                         +[](DialogManager&m, int box) { m.Key(box, DialogKey::Space); },
+                         +[](DialogManager&m, int box) { m.Key(box, DialogKey::Escape); },
+                         +[](DialogManager&m, int box) { m.SystemCommand(box, SC_CLOSE); }}) {
         procedure = {};
         int result = 0;
         procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
@@ -351,8 +343,7 @@ TEST_F(DialogManagerTest, MessageBoxIsDismissedByEnterSpaceEscapeOrClose)
     }
 }
 
-TEST_F(DialogManagerTest, TextEnabledStateAndCursorReachTheFrontEnd)
-{
+TEST_F(DialogManagerTest, TextEnabledStateAndCursorReachTheFrontEnd) {
     WindowView after;
     procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
         if (message != WM_COMMAND || wParam != 20) return;
@@ -376,8 +367,7 @@ TEST_F(DialogManagerTest, TextEnabledStateAndCursorReachTheFrontEnd)
     EXPECT_EQ(DialogManager::Instance().CursorDisplayCount(), 0);
 }
 
-TEST_F(DialogManagerTest, AScriptThatEndsWhileTheDialogWaitsIsAnError)
-{
+TEST_F(DialogManagerTest, AScriptThatEndsWhileTheDialogWaitsIsAnError) {
     EXPECT_THROW(Run({}), HeadlessFrontEnd::ScriptEnded);
     EXPECT_TRUE(DialogManager::Instance().Windows().empty());
 }

@@ -28,44 +28,43 @@ using platform::CursorShape;
 const QString Caption = QStringLiteral("Timbrola");
 const char* const Instruments[] = {"Trumpet", "Oboe", "Clarinet"};
 
-QWidget* Dialog() { return VisibleDialog(Caption); }
-QPushButton* Button(const char* name) { return ButtonNamed(Dialog(), QString::fromLatin1(name)); }
-
-int RunApplication(std::vector<Step> steps, const std::function<void(ScriptedFrontEnd&)>& prepare = {})
-{
-    ModuleInstance instance{&ApplicationResources};
-    char commandLine[] = "";
-    return RunScripted(std::move(steps), prepare, [&] { return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL); });
+QWidget* Dialog() {
+    return VisibleDialog(Caption);
+}
+QPushButton* Button(const char* name) {
+    return ButtonNamed(Dialog(), QString::fromLatin1(name));
 }
 
-bool AllEnabled()
-{
+int RunApplication(std::vector<Step> steps, const std::function<void(ScriptedFrontEnd&)>& prepare = {}) {
+    ModuleInstance instance{&ApplicationResources};
+    char commandLine[] = "";
+    return RunScripted(std::move(steps), prepare,
+                       [&] { return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL); });
+}
+
+bool AllEnabled() {
     return std::all_of(std::begin(Instruments), std::end(Instruments), [](const char* name) {
         QPushButton* button = Button(name);
         return button && button->isEnabled();
     });
 }
 
-Qt::CursorShape OverrideShape()
-{
+Qt::CursorShape OverrideShape() {
     return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
 }
 
 // The samples of a WAVE file as written by the application: after the 44-byte header.
-std::vector<unsigned char> Samples(const std::filesystem::path& file)
-{
+std::vector<unsigned char> Samples(const std::filesystem::path& file) {
     std::vector<unsigned char> bytes = ReadBytes(file);
     if (bytes.size() < 44) return {};
     return {bytes.begin() + 44, bytes.end()};
 }
 
-bool StartsWith(const std::vector<unsigned char>& whole, const std::vector<unsigned char>& start)
-{
+bool StartsWith(const std::vector<unsigned char>& whole, const std::vector<unsigned char>& start) {
     return !start.empty() && whole.size() >= start.size() && std::equal(start.begin(), start.end(), whole.begin());
 }
 
-TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile)
-{
+TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile) {
     ScratchDirectory directory;
     struct AtHourglass {
         bool seen = false;
@@ -83,15 +82,13 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
                 atHourglass.shape = OverrideShape();
                 QLabel* status = StatusText(Dialog());
                 const QImage shown = OnScreen(status);
-                atHourglass.statusOnScreen = status->text() == QStringLiteral("Preparing Data...") &&
-                                             !Blank(shown) && shown == DrawnNow(status);
-                atHourglass.filesMissing = std::none_of(std::begin(Instruments), std::end(Instruments),
-                                                        [](const char* name) {
-                                                            return std::filesystem::exists(std::string(name) + ".Wav");
-                                                        });
-                atHourglass.buttonsDisabled =
+                atHourglass.statusOnScreen =
+                    status->text() == QStringLiteral("Preparing Data...") && !Blank(shown) && shown == DrawnNow(status);
+                atHourglass.filesMissing =
                     std::none_of(std::begin(Instruments), std::end(Instruments),
-                                 [](const char* name) { return Button(name)->isEnabled(); });
+                                 [](const char* name) { return std::filesystem::exists(std::string(name) + ".Wav"); });
+                atHourglass.buttonsDisabled = std::none_of(std::begin(Instruments), std::end(Instruments),
+                                                           [](const char* name) { return Button(name)->isEnabled(); });
             }
             if (shape == CursorShape::Arrow && atHourglass.seen) {
                 filesAtArrow = std::all_of(std::begin(Instruments), std::end(Instruments), [](const char* name) {
@@ -140,8 +137,7 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
     EXPECT_EQ(Dialog(), nullptr);
 }
 
-TEST(ApplicationOnQt, WhereNoFileCanBeMadeThreeWarningsThenKeysDoNothing)
-{
+TEST(ApplicationOnQt, WhereNoFileCanBeMadeThreeWarningsThenKeysDoNothing) {
     ScratchDirectory directory;
     // The current directory is gone, so no file can be created in it.
     std::filesystem::remove(directory.Path());
@@ -158,26 +154,25 @@ TEST(ApplicationOnQt, WhereNoFileCanBeMadeThreeWarningsThenKeysDoNothing)
                                  ClickOn(ButtonNamed(box, "OK"));
                              }});
     }
-    steps.push_back(Step{"the pass ended, the dialog active again",
-                         [] {
-                             return !VisibleMessageBox() && StatusText(Dialog())->text() == QStringLiteral(" ") &&
-                                    QApplication::activeWindow() == Dialog();
-                         },
-                         [&] {
-                             EXPECT_FALSE(Button("Trumpet")->isEnabled());
-                             EXPECT_FALSE(Button("Oboe")->isEnabled());
-                             EXPECT_FALSE(Button("Clarinet")->isEnabled());
-                             // Asked for, though disabled: held by the dialog manager, not shown on a button.
-                             EXPECT_EQ(platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog)
-                                           ->focusedControl,
-                                       10);
-                             EXPECT_EQ(QApplication::focusWidget(), Dialog());
-                             EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
-                             TypeInto(Dialog(), Qt::Key_Return);
-                             TypeInto(Dialog(), Qt::Key_Space);
-                             TypeInto(Dialog(), Qt::Key_Escape);
-                             ClickOn(Button("Trumpet"));
-                         }});
+    steps.push_back(Step{
+        "the pass ended, the dialog active again",
+        [] {
+            return !VisibleMessageBox() && StatusText(Dialog())->text() == QStringLiteral(" ") &&
+                   QApplication::activeWindow() == Dialog();
+        },
+        [&] {
+            EXPECT_FALSE(Button("Trumpet")->isEnabled());
+            EXPECT_FALSE(Button("Oboe")->isEnabled());
+            EXPECT_FALSE(Button("Clarinet")->isEnabled());
+            // Asked for, though disabled: held by the dialog manager, not shown on a button.
+            EXPECT_EQ(platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog)->focusedControl, 10);
+            EXPECT_EQ(QApplication::focusWidget(), Dialog());
+            EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
+            TypeInto(Dialog(), Qt::Key_Return);
+            TypeInto(Dialog(), Qt::Key_Space);
+            TypeInto(Dialog(), Qt::Key_Escape);
+            ClickOn(Button("Trumpet"));
+        }});
     steps.push_back(AtNextWait("after the keys", [&] {
         EXPECT_NE(Dialog(), nullptr);
         TypeInto(Dialog(), Qt::Key_F4, Qt::AltModifier);

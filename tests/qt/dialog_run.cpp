@@ -13,8 +13,7 @@ namespace {
 
 ProcedureLog* currentLog = nullptr;
 
-BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     ProcedureLog& log = *currentLog;
     switch (message) {
     case WM_INITDIALOG:
@@ -40,8 +39,7 @@ BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 }  // namespace
 
 int RunScripted(std::vector<ScriptedFrontEnd::Step> steps, const std::function<void(ScriptedFrontEnd&)>& prepare,
-               const std::function<int()>& body)
-{
+                const std::function<int()>& body) {
     int argc = 1;
     char name[] = "timbrola-test";
     char* argv[] = {name, nullptr};
@@ -65,12 +63,11 @@ int RunScripted(std::vector<ScriptedFrontEnd::Step> steps, const std::function<v
 }
 
 int RunTestDialog(ProcedureLog& log, std::vector<ScriptedFrontEnd::Step> steps,
-                  const std::function<void(ScriptedFrontEnd&)>& prepare)
-{
+                  const std::function<void(ScriptedFrontEnd&)>& prepare) {
     currentLog = &log;
     ModuleInstance instance{&ApplicationResources};
     const int result = RunScripted(std::move(steps), prepare,
-                                  [&] { return DialogBox(&instance, "Timbrola", nullptr, TestDialogProc); });
+                                   [&] { return DialogBox(&instance, "Timbrola", nullptr, TestDialogProc); });
     currentLog = nullptr;
     return result;
 }

@@ -23,29 +23,30 @@ using Step = ScriptedFrontEnd::Step;
 
 const QString Caption = QStringLiteral("Timbrola");
 
-QWidget* Dialog() { return VisibleDialog(Caption); }
-QPushButton* Button(const char* name) { return ButtonNamed(Dialog(), QString::fromLatin1(name)); }
+QWidget* Dialog() {
+    return VisibleDialog(Caption);
+}
+QPushButton* Button(const char* name) {
+    return ButtonNamed(Dialog(), QString::fromLatin1(name));
+}
 
 // Ready once the dialog's first frame is on the screen.
-Step OnceShown(std::function<void()> act)
-{
+Step OnceShown(std::function<void()> act) {
     return Step{"the dialog, exposed",
                 [] { return Dialog() && Dialog()->windowHandle()->isExposed() && !OnScreen(Dialog()).isNull(); },
                 std::move(act)};
 }
 
-Step CloseBox()
-{
+Step CloseBox() {
     return AtNextWait("close box", [] { Dialog()->close(); });
 }
 
-void EnableButtons(HWND dialog, std::initializer_list<int> ids)
-{
-    for (int id : ids) EnableWindow(GetDlgItem(dialog, id), TRUE);
+void EnableButtons(HWND dialog, std::initializer_list<int> ids) {
+    for (int id : ids)
+        EnableWindow(GetDlgItem(dialog, id), TRUE);
 }
 
-platform::WindowView DialogView()
-{
+platform::WindowView DialogView() {
     return *platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog);
 }
 
@@ -53,8 +54,7 @@ platform::WindowView DialogView()
 
 class DialogGeometry : public testing::TestWithParam<int> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = QApplication::font();
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSize(GetParam());
@@ -66,40 +66,39 @@ private:
     QFont saved_;
 };
 
-TEST_P(DialogGeometry, IsTheTemplateInDialogUnitsOfItsFont)
-{
+TEST_P(DialogGeometry, IsTheTemplateInDialogUnitsOfItsFont) {
     ProcedureLog log;
-    const int result = RunTestDialog(log, {OnceShown([] {
-                                               QWidget* dialog = Dialog();
-                                               const QFontMetrics metrics(dialog->font());
-                                               const int character = metrics.averageCharWidth();
-                                               const int line = metrics.height();
-                                               // 176 x 48 units: 44 average characters by 6 lines.
-                                               EXPECT_EQ(dialog->size(), QSize(44 * character, 6 * line));
-                                               EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-                                               struct Expected {
-                                                   QWidget* widget;
-                                                   QRect rect;
-                                               };
-                                               const Expected controls[] = {
-                                                   {Button("Trumpet"), {2 * character, line, 12 * character, 2 * line}},
-                                                   {Button("Oboe"), {16 * character, line, 12 * character, 2 * line}},
-                                                   {Button("Clarinet"), {30 * character, line, 12 * character, 2 * line}},
-                                                   {StatusText(dialog), {2 * character, 4 * line, 25 * character, line}},
-                                               };
-                                               for (const Expected& control : controls) {
-                                                   ASSERT_NE(control.widget, nullptr);
-                                                   EXPECT_EQ(control.widget->geometry(), control.rect);
-                                               }
-                                           }),
-                                           CloseBox()});
+    const int result =
+        RunTestDialog(log, {OnceShown([] {
+                                QWidget* dialog = Dialog();
+                                const QFontMetrics metrics(dialog->font());
+                                const int character = metrics.averageCharWidth();
+                                const int line = metrics.height();
+                                // 176 x 48 units: 44 average characters by 6 lines.
+                                EXPECT_EQ(dialog->size(), QSize(44 * character, 6 * line));
+                                EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+                                struct Expected {
+                                    QWidget* widget;
+                                    QRect rect;
+                                };
+                                const Expected controls[] = {
+                                    {Button("Trumpet"), {2 * character, line, 12 * character, 2 * line}},
+                                    {Button("Oboe"), {16 * character, line, 12 * character, 2 * line}},
+                                    {Button("Clarinet"), {30 * character, line, 12 * character, 2 * line}},
+                                    {StatusText(dialog), {2 * character, 4 * line, 25 * character, line}},
+                                };
+                                for (const Expected& control : controls) {
+                                    ASSERT_NE(control.widget, nullptr);
+                                    EXPECT_EQ(control.widget->geometry(), control.rect);
+                                }
+                            }),
+                            CloseBox()});
     EXPECT_EQ(result, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSizes, DialogGeometry, testing::Values(7, 9, 12, 18));
 
-TEST(DialogFrame, HasCaptionAndMinimiseBoxButNoMaximiseOrResize)
-{
+TEST(DialogFrame, HasCaptionAndMinimiseBoxButNoMaximiseOrResize) {
     ProcedureLog log;
     RunTestDialog(log, {OnceShown([] {
                             QWidget* dialog = Dialog();
@@ -117,33 +116,31 @@ TEST(DialogFrame, HasCaptionAndMinimiseBoxButNoMaximiseOrResize)
 
 // ------------------------------------------------------------------ mouse
 
-TEST(DialogMouse, ClicksReachTheirControlIdsAndDisabledButtonsIgnoreThem)
-{
+TEST(DialogMouse, ClicksReachTheirControlIdsAndDisabledButtonsIgnoreThem) {
     ProcedureLog log;
     log.onInit = [](HWND dialog) { EnableButtons(dialog, {10, 12}); };
-    const int result = RunTestDialog(
-        log, {OnceShown([] {
-                  ClickOn(Button("Trumpet"));
-                  ClickOn(Button("Oboe"));  // disabled
-                  ClickOn(StatusText(Dialog()));
-                  ClickOn(Button("Clarinet"));
-              }),
-              Step{"both clicks dispatched", [&] { return log.commands.size() >= 2; },
-                   [&] {
-                       EXPECT_EQ(log.commands, (std::vector<WPARAM>{10, 12}));
-                       // The click moved the focus, in the dialog manager and on the screen.
-                       EXPECT_EQ(DialogView().focusedControl, 12);
-                       EXPECT_EQ(QApplication::focusWidget(), Button("Clarinet"));
-                       EXPECT_FALSE(Button("Oboe")->isEnabled());
-                   }},
-              CloseBox()});
+    const int result = RunTestDialog(log, {OnceShown([] {
+                                               ClickOn(Button("Trumpet"));
+                                               ClickOn(Button("Oboe"));  // disabled
+                                               ClickOn(StatusText(Dialog()));
+                                               ClickOn(Button("Clarinet"));
+                                           }),
+                                           Step{"both clicks dispatched", [&] { return log.commands.size() >= 2; },
+                                                [&] {
+                                                    EXPECT_EQ(log.commands, (std::vector<WPARAM>{10, 12}));
+                                                    // The click moved the focus, in the dialog manager and on the
+                                                    // screen.
+                                                    EXPECT_EQ(DialogView().focusedControl, 12);
+                                                    EXPECT_EQ(QApplication::focusWidget(), Button("Clarinet"));
+                                                    EXPECT_FALSE(Button("Oboe")->isEnabled());
+                                                }},
+                                           CloseBox()});
     EXPECT_EQ(result, 0);
 }
 
 // ------------------------------------------------------------------ keyboard
 
-TEST(DialogKeyboard, TabMovesFocusAndSpaceOrEnterPressTheFocusedButton)
-{
+TEST(DialogKeyboard, TabMovesFocusAndSpaceOrEnterPressTheFocusedButton) {
     ProcedureLog log;
     log.onInit = [](HWND dialog) {
         EnableButtons(dialog, {10, 11, 12});
@@ -178,57 +175,53 @@ TEST(DialogKeyboard, TabMovesFocusAndSpaceOrEnterPressTheFocusedButton)
     EXPECT_EQ(RunTestDialog(log, std::move(steps)), 0);
 }
 
-TEST(DialogKeyboard, EscapeAndEnterWithoutFocusedButtonOnlySendCancelAndOk)
-{
+TEST(DialogKeyboard, EscapeAndEnterWithoutFocusedButtonOnlySendCancelAndOk) {
     // All buttons disabled and the focus on disabled Trumpet: the state
     // after Trumpet's file could not be made.
     ProcedureLog log;
     log.onInit = [](HWND dialog) { SetFocus(GetDlgItem(dialog, 10)); };
-    const int result = RunTestDialog(
-        log, {OnceShown([] {
-                  // A disabled control shows no focus: the window itself holds it.
-                  EXPECT_EQ(QApplication::focusWidget(), Dialog());
-                  TypeInto(Dialog(), Qt::Key_Escape);
-                  TypeInto(Dialog(), Qt::Key_Return);
-                  TypeInto(Dialog(), Qt::Key_Space);
-                  TypeInto(Dialog(), Qt::Key_Tab);
-              }),
-              AtNextWait("after the keys",
-                         [&] {
-                             // IDCANCEL and IDOK, which a dialog procedure like the application's ignores;
-                             // the window stays up and nothing else happened.
-                             EXPECT_EQ(log.commands, (std::vector<WPARAM>{IDCANCEL, IDOK}));
-                             EXPECT_TRUE(log.systemCommands.empty());
-                             EXPECT_NE(Dialog(), nullptr);
-                         }),
-              AtNextWait("Alt+F4", [] { TypeInto(Dialog(), Qt::Key_F4, Qt::AltModifier); })});
+    const int result =
+        RunTestDialog(log, {OnceShown([] {
+                                // A disabled control shows no focus: the window itself holds it.
+                                EXPECT_EQ(QApplication::focusWidget(), Dialog());
+                                TypeInto(Dialog(), Qt::Key_Escape);
+                                TypeInto(Dialog(), Qt::Key_Return);
+                                TypeInto(Dialog(), Qt::Key_Space);
+                                TypeInto(Dialog(), Qt::Key_Tab);
+                            }),
+                            AtNextWait("after the keys",
+                                       [&] {
+                                           // IDCANCEL and IDOK, which a dialog procedure like the application's
+                                           // ignores; the window stays up and nothing else happened.
+                                           EXPECT_EQ(log.commands, (std::vector<WPARAM>{IDCANCEL, IDOK}));
+                                           EXPECT_TRUE(log.systemCommands.empty());
+                                           EXPECT_NE(Dialog(), nullptr);
+                                       }),
+                            AtNextWait("Alt+F4", [] { TypeInto(Dialog(), Qt::Key_F4, Qt::AltModifier); })});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.systemCommands, std::vector<WPARAM>{SC_CLOSE});
 }
 
 // ------------------------------------------------------------------ frame
 
-TEST(DialogFrame, MinimiseRestoreAndCloseFromTheWindowSystemAreSystemCommands)
-{
+TEST(DialogFrame, MinimiseRestoreAndCloseFromTheWindowSystemAreSystemCommands) {
     ProcedureLog log;
-    const int result = RunTestDialog(
-        log, {OnceShown([] { Dialog()->windowHandle()->setWindowStates(Qt::WindowMinimized); }),
-              Step{"minimised", [] { return DialogView().minimized; },
-                   [] { Dialog()->windowHandle()->setWindowStates(Qt::WindowNoState); }},
-              Step{"restored", [] { return !DialogView().minimized; }, [] {}},
-              AtNextWait("still restored", [] { EXPECT_FALSE(Dialog()->isMinimized()); }), CloseBox()});
+    const int result =
+        RunTestDialog(log, {OnceShown([] { Dialog()->windowHandle()->setWindowStates(Qt::WindowMinimized); }),
+                            Step{"minimised", [] { return DialogView().minimized; },
+                                 [] { Dialog()->windowHandle()->setWindowStates(Qt::WindowNoState); }},
+                            Step{"restored", [] { return !DialogView().minimized; }, [] {}},
+                            AtNextWait("still restored", [] { EXPECT_FALSE(Dialog()->isMinimized()); }), CloseBox()});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.systemCommands, (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE, SC_CLOSE}));
     EXPECT_EQ(Dialog(), nullptr);  // the window went with the dialog
 }
 
-TEST(DialogFrame, CloseIsRefusedUntilTheDialogProcedureEndsTheDialog)
-{
+TEST(DialogFrame, CloseIsRefusedUntilTheDialogProcedureEndsTheDialog) {
     // A procedure that handles no SC_CLOSE: the close box only posts Cancel.
     ProcedureLog log;
     log.endsOnClose = false;
-    RunTestDialog(log, {OnceShown([] { Dialog()->close(); }),
-                        AtNextWait("after close", [&] {
+    RunTestDialog(log, {OnceShown([] { Dialog()->close(); }), AtNextWait("after close", [&] {
                             EXPECT_NE(Dialog(), nullptr);
                             EXPECT_EQ(log.systemCommands, std::vector<WPARAM>{SC_CLOSE});
                             EXPECT_EQ(log.commands, std::vector<WPARAM>{IDCANCEL});  // the default for Close
@@ -238,8 +231,7 @@ TEST(DialogFrame, CloseIsRefusedUntilTheDialogProcedureEndsTheDialog)
 
 // ------------------------------------------------------------------ first frame, cursor
 
-TEST(DialogFirstFrame, IsOnScreenBeforeTheFirstTimerMessageAndTheHourglassShowsDuringIt)
-{
+TEST(DialogFirstFrame, IsOnScreenBeforeTheFirstTimerMessageAndTheHourglassShowsDuringIt) {
     // Run ten times: a timer armed before the first frame loses this race
     // most of the time.
     for (int run = 0; run < 10; ++run) {
@@ -274,8 +266,7 @@ TEST(DialogFirstFrame, IsOnScreenBeforeTheFirstTimerMessageAndTheHourglassShowsD
     }
 }
 
-TEST(DialogCursor, HiddenCursorIsBlankAndShownAgainWithItsShape)
-{
+TEST(DialogCursor, HiddenCursorIsBlankAndShownAgainWithItsShape) {
     ProcedureLog log;
     RunTestDialog(log, {OnceShown([] {
                             SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -293,8 +284,7 @@ TEST(DialogCursor, HiddenCursorIsBlankAndShownAgainWithItsShape)
 
 // ------------------------------------------------------------------ message box
 
-TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk)
-{
+TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk) {
     // One box per way of dismissing it; the procedure raises them from its
     // timer message, as the preparation pass does.
     const std::vector<std::pair<const char*, std::function<void(QMessageBox*)>>> dismissals = {
@@ -313,7 +303,8 @@ TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk)
     log.onTimer = [&](HWND dialog) {
         KillTimer(dialog, 1);
         for (std::size_t i = 0; i < dismissals.size(); ++i)
-            answers.push_back(MessageBox(dialog, "Could not create Trumpet.Wav.", "Timbrola", MB_ICONEXCLAMATION | MB_OK));
+            answers.push_back(
+                MessageBox(dialog, "Could not create Trumpet.Wav.", "Timbrola", MB_ICONEXCLAMATION | MB_OK));
     };
     std::vector<Step> steps;
     for (const auto& [how, dismiss] : dismissals) {
@@ -333,7 +324,8 @@ TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk)
                                  dismiss(box);
                              }});
     }
-    steps.push_back(Step{"all boxes dismissed", [&] { return answers.size() == dismissals.size(); }, [&] {
+    steps.push_back(Step{"all boxes dismissed", [&] { return answers.size() == dismissals.size(); },
+                         [&] {
                              EXPECT_EQ(answers, std::vector<int>(dismissals.size(), IDOK));
                              EXPECT_TRUE(log.commands.empty());
                              EXPECT_EQ(VisibleMessageBox(), nullptr);
@@ -347,8 +339,7 @@ TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk)
 
 // ------------------------------------------------------------------ accessibility
 
-TEST(DialogAccessibility, ControlsCarryTheirTextsAndStates)
-{
+TEST(DialogAccessibility, ControlsCarryTheirTextsAndStates) {
     ProcedureLog log;
     auto describe = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
     RunTestDialog(log, {OnceShown([&] {
@@ -364,12 +355,13 @@ TEST(DialogAccessibility, ControlsCarryTheirTextsAndStates)
                             EnableWindow(GetDlgItem(log.dialog, 10), TRUE);
                             SetDlgItemText(log.dialog, 13, "Ready & waiting");
                         }),
-                        AtNextWait("changed", [&] {
-                            EXPECT_FALSE(describe(Button("Trumpet"))->state().disabled);
-                            EXPECT_EQ(describe(StatusText(Dialog()))->text(QAccessible::Name),
-                                      QStringLiteral("Ready & waiting"));
-                            EXPECT_EQ(StatusText(Dialog())->text(), QStringLiteral("Ready & waiting"));
-                        }),
+                        AtNextWait("changed",
+                                   [&] {
+                                       EXPECT_FALSE(describe(Button("Trumpet"))->state().disabled);
+                                       EXPECT_EQ(describe(StatusText(Dialog()))->text(QAccessible::Name),
+                                                 QStringLiteral("Ready & waiting"));
+                                       EXPECT_EQ(StatusText(Dialog())->text(), QStringLiteral("Ready & waiting"));
+                                   }),
                         CloseBox()});
 }
 

@@ -18,8 +18,7 @@
 namespace {
 
 // An X display number with no server: neither its socket nor its lock file exists.
-std::string DeadDisplay()
-{
+std::string DeadDisplay() {
     for (int number = 471;; ++number) {
         const std::string n = std::to_string(number);
         if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock"))
@@ -30,22 +29,20 @@ std::string DeadDisplay()
 // Sets variables (nullptr: unset) for its lifetime, then puts them back.
 class Environment {
 public:
-    explicit Environment(const std::map<std::string, const char*>& values)
-    {
+    explicit Environment(const std::map<std::string, const char*>& values) {
         for (const auto& [name, value] : values) {
             const char* old = getenv(name.c_str());
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
             Set(name, value);
         }
     }
-    ~Environment()
-    {
-        for (const auto& [name, value] : saved_) Set(name, value ? value->c_str() : nullptr);
+    ~Environment() {
+        for (const auto& [name, value] : saved_)
+            Set(name, value ? value->c_str() : nullptr);
     }
 
 private:
-    static void Set(const std::string& name, const char* value)
-    {
+    static void Set(const std::string& name, const char* value) {
         if (value) {
             setenv(name.c_str(), value, 1);
         } else {
@@ -55,8 +52,7 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-TEST(ChooseQtPlatform, KeepsOnlyWhatCanOpenADisplay)
-{
+TEST(ChooseQtPlatform, KeepsOnlyWhatCanOpenADisplay) {
     ScratchDirectory runtime;  // XDG_RUNTIME_DIR with no compositor socket in it
     const std::string deadDisplay = DeadDisplay();
     const char* dead = deadDisplay.c_str();
@@ -89,8 +85,7 @@ TEST(ChooseQtPlatform, KeepsOnlyWhatCanOpenADisplay)
 }
 
 // Last in this file: it makes the process's QApplication.
-TEST(OpenQtFrontEnd, IsNullWithoutADisplayAndAFrontEndWithOne)
-{
+TEST(OpenQtFrontEnd, IsNullWithoutADisplayAndAFrontEndWithOne) {
     ScratchDirectory runtime;
     int argc = 1;
     char name[] = "timbrola";

@@ -14,8 +14,7 @@
 
 namespace {
 
-std::filesystem::path MakePrivateDirectory()
-{
+std::filesystem::path MakePrivateDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-qt-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     chmod(pattern.c_str(), 0700);
@@ -24,8 +23,7 @@ std::filesystem::path MakePrivateDirectory()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     const std::filesystem::path session = MakePrivateDirectory();
     setenv("QT_QPA_PLATFORM", TIMBROLA_TEST_PLATFORM, 1);

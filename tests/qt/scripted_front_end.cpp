@@ -5,19 +5,16 @@
 
 using namespace std::chrono_literals;
 
-ScriptedFrontEnd::ScriptedFrontEnd(platform::FrontEnd& shown, std::vector<Step> steps, std::chrono::milliseconds patience)
-    : ForwardingFrontEnd(shown), steps_(std::move(steps)), patience_(patience)
-{
-}
+ScriptedFrontEnd::ScriptedFrontEnd(platform::FrontEnd& shown, std::vector<Step> steps,
+                                   std::chrono::milliseconds patience)
+    : ForwardingFrontEnd(shown), steps_(std::move(steps)), patience_(patience) {}
 
-void ScriptedFrontEnd::CursorChanged(platform::CursorShape shape, bool visible)
-{
+void ScriptedFrontEnd::CursorChanged(platform::CursorShape shape, bool visible) {
     Shown().CursorChanged(shape, visible);
     if (afterCursorChange) afterCursorChange(shape, visible);
 }
 
-void ScriptedFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout)
-{
+void ScriptedFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) {
     if (next_ == steps_.size()) throw Stuck("the script has ended while a window waits for input");
     const auto now = std::chrono::steady_clock::now();
     if (!waitingSince_) waitingSince_ = now;
@@ -33,7 +30,6 @@ void ScriptedFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> tim
     Shown().WaitForInput(std::min(timeout.value_or(10ms), std::chrono::milliseconds(10ms)));
 }
 
-ScriptedFrontEnd::Step AtNextWait(std::string what, std::function<void()> act)
-{
+ScriptedFrontEnd::Step AtNextWait(std::string what, std::function<void()> act) {
     return ScriptedFrontEnd::Step{std::move(what), [] { return true; }, std::move(act)};
 }

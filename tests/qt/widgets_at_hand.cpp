@@ -10,49 +10,43 @@
 #include <QWindow>
 #include <algorithm>
 
-QWidget* VisibleDialog(const QString& caption)
-{
+QWidget* VisibleDialog(const QString& caption) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && widget->windowTitle() == caption && !qobject_cast<QMessageBox*>(widget)) return widget;
+        if (widget->isVisible() && widget->windowTitle() == caption && !qobject_cast<QMessageBox*>(widget))
+            return widget;
     return nullptr;
 }
 
-QMessageBox* VisibleMessageBox()
-{
+QMessageBox* VisibleMessageBox() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
     return nullptr;
 }
 
-QPushButton* ButtonNamed(QWidget* window, const QString& name)
-{
+QPushButton* ButtonNamed(QWidget* window, const QString& name) {
     if (!window) return nullptr;
     for (QPushButton* button : window->findChildren<QPushButton*>())
         if (button->accessibleName() == name) return button;
     return nullptr;
 }
 
-QLabel* StatusText(QWidget* window)
-{
+QLabel* StatusText(QWidget* window) {
     if (!window) return nullptr;
     const QList<QLabel*> labels = window->findChildren<QLabel*>();
     return labels.size() == 1 ? labels.front() : nullptr;
 }
 
-void ClickOn(QWidget* widget)
-{
+void ClickOn(QWidget* widget) {
     QWidget* window = widget->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       widget->mapTo(window, widget->rect().center()));
 }
 
-void TypeInto(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
+void TypeInto(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
-QImage OnScreen(const QWidget* widget)
-{
+QImage OnScreen(const QWidget* widget) {
     const QWidget* window = widget->window();
     const QPoint at = widget->mapTo(window, QPoint(0, 0));
     return window->screen()
@@ -61,10 +55,11 @@ QImage OnScreen(const QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-QImage DrawnNow(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage DrawnNow(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
-bool Blank(const QImage& image)
-{
+bool Blank(const QImage& image) {
     if (image.isNull()) return false;
     const QRgb first = image.pixel(0, 0);
     for (int y = 0; y < image.height(); ++y)
@@ -73,10 +68,10 @@ bool Blank(const QImage& image)
     return true;
 }
 
-int DarkestGrey(const QImage& image)
-{
+int DarkestGrey(const QImage& image) {
     int darkest = 255;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
     return darkest;
 }

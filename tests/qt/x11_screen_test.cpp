@@ -24,22 +24,21 @@ using platform::CursorShape;
 
 const QString Caption = QStringLiteral("Timbrola");
 
-QWidget* Dialog() { return VisibleDialog(Caption); }
+QWidget* Dialog() {
+    return VisibleDialog(Caption);
+}
 
-QRect StatusArea()
-{
+QRect StatusArea() {
     const QLabel* status = StatusText(Dialog());
     return {status->mapToGlobal(QPoint(0, 0)), status->size()};
 }
 
-QPoint ButtonMiddle(const char* name)
-{
+QPoint ButtonMiddle(const char* name) {
     const QPushButton* button = ButtonNamed(Dialog(), QString::fromLatin1(name));
     return button->mapToGlobal(button->rect().center());
 }
 
-TEST(ApplicationOnX11, PreparingDataAndTheHourglassAreOnTheScreenWhileThePassBlocksTheLoop)
-{
+TEST(ApplicationOnX11, PreparingDataAndTheHourglassAreOnTheScreenWhileThePassBlocksTheLoop) {
     ScratchDirectory directory;
     const XServerView server;
     ASSERT_TRUE(server.Open());
@@ -59,19 +58,16 @@ TEST(ApplicationOnX11, PreparingDataAndTheHourglassAreOnTheScreenWhileThePassBlo
                 during.arrowAfterPass = server.CursorAt(ButtonMiddle("Oboe"));
         };
     };
-    const int result =
-        RunScripted({Step{"ready on the screen",
-                          [&] {
-                              return StatusText(Dialog())->text() == QStringLiteral(" ") &&
-                                     Blank(server.Screen(StatusArea()));
-                          },
-                          [] {}},
-                     AtNextWait("close box", [] { Dialog()->close(); })},
-                    observe, [] {
-                        ModuleInstance instance{&ApplicationResources};
-                        char commandLine[] = "";
-                        return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
-                    });
+    const int result = RunScripted(
+        {Step{"ready on the screen",
+              [&] { return StatusText(Dialog())->text() == QStringLiteral(" ") && Blank(server.Screen(StatusArea())); },
+              [] {}},
+         AtNextWait("close box", [] { Dialog()->close(); })},
+        observe, [] {
+            ModuleInstance instance{&ApplicationResources};
+            char commandLine[] = "";
+            return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
+        });
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(Blank(during.statusOnScreen));
     EXPECT_EQ(during.statusOnScreen, during.statusDrawn);  // "Preparing Data...", as Qt draws it

@@ -39,7 +39,8 @@ TEST(BuiltInRender, EveryOrderMatchesThePlainRenderer) {
 TEST(BuiltInRender, OboeAfterTrumpetDiffersFromOboeFirstAndTrumpetNeverChanges) {
     const std::vector<int32_t> counts = BuiltInCounts();
     const auto all = RenderInFreshRun(BuiltInInstruments(), counts);
-    const auto trumpetThenOboe = RenderInFreshRun({Instruments[Trumpet], Instruments[Oboe]}, {counts[Trumpet], counts[Oboe]});
+    const auto trumpetThenOboe =
+        RenderInFreshRun({Instruments[Trumpet], Instruments[Oboe]}, {counts[Trumpet], counts[Oboe]});
     const auto oboeFirst = RenderInFreshRun({Instruments[Oboe]}, {counts[Oboe]});
 
     EXPECT_NE(trumpetThenOboe[1], oboeFirst[0]);

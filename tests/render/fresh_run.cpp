@@ -113,7 +113,8 @@ std::vector<std::vector<uint8_t>> RenderInFreshRun(const std::vector<Instrument>
     size_t offset = 0;
     for (const int32_t count : sampleCounts) {
         const size_t end = std::min(all.size(), offset + static_cast<size_t>(count));
-        buffers.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(offset), all.begin() + static_cast<std::ptrdiff_t>(end));
+        buffers.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(offset),
+                             all.begin() + static_cast<std::ptrdiff_t>(end));
         offset = end;
     }
     return buffers;

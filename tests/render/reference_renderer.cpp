@@ -36,8 +36,7 @@ double ReferenceNextPartialSample(double frequency, double& phase) {
     return result;
 }
 
-void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount,
-                     double (&phases)[PhaseTableSize]) {
+void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
     int16_t peakSum = 0;
     for (int k = 0; k < instrument.partialCount; ++k) {
         const Partial& partial = instrument.partials[k];

@@ -19,5 +19,4 @@ double ReferenceEnvelopeValue(const EnvelopePoint* points, int16_t pointCount, i
 double ReferenceNextPartialSample(double frequency, double& phase);
 
 // Renders into buffer[0 .. sampleCount - 1], continuing from phases.
-void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount,
-                     double (&phases)[PhaseTableSize]);
+void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]);

@@ -36,8 +36,8 @@ std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& se
     }
     for (int k = 0; k < PhaseTableSize; ++k) {
         if (phases[k] != referencePhases[k]) {
-            return ::testing::AssertionFailure() << "phase " << k << " is " << phases[k] << ", expected "
-                                                 << referencePhases[k];
+            return ::testing::AssertionFailure()
+                   << "phase " << k << " is " << phases[k] << ", expected " << referencePhases[k];
         }
     }
     return ::testing::AssertionSuccess();
@@ -71,9 +71,9 @@ std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& se
 
 ::testing::AssertionResult EveryOrderMatchesPlainRenderer(const std::vector<Instrument>& three,
                                                           const std::vector<int32_t>& sampleCounts) {
-    const std::vector<std::vector<int>> orders = {
-        {0}, {1}, {2}, {0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1},
-        {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {0, 0}};
+    const std::vector<std::vector<int>> orders = {{0},       {1},       {2},       {0, 1},    {1, 0},    {0, 2},
+                                                  {2, 0},    {1, 2},    {2, 1},    {0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                  {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {0, 0}};
     for (const std::vector<int>& order : orders) {
         std::vector<Instrument> sequence;
         std::vector<int32_t> counts;
@@ -88,8 +88,8 @@ std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& se
             ::testing::AssertionResult facts = SilentStartAndNo255(actual[i]);
             for (::testing::AssertionResult* result : {&same, &facts}) {
                 if (!*result) {
-                    *result << " (render " << i << " of an order of " << order.size() << " starting with "
-                            << order[0] << ")";
+                    *result << " (render " << i << " of an order of " << order.size() << " starting with " << order[0]
+                            << ")";
                     return *result;
                 }
             }

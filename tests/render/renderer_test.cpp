@@ -27,9 +27,12 @@ constexpr double StepPerHertz = 0.00028495147392290247;  // 6.28318 / 22050, rad
 int32_t CountFor(const Instrument& instrument, uint32_t seed) {
     const int32_t stored = StoredSampleCount(instrument.duration);
     switch (seed % 4) {
-        case 0: return stored + 40;      // reaches t = duration and beyond
-        case 1: return stored - 1;       // odd
-        default: return stored;
+    case 0:
+        return stored + 40;  // reaches t = duration and beyond
+    case 1:
+        return stored - 1;  // odd
+    default:
+        return stored;
     }
 }
 
@@ -223,9 +226,9 @@ TEST(RenderInstrumentWithPhases, SilentPartialsKeepStepping) {
 }
 
 TEST(RenderInstrumentWithPhases, PhasesHoldAtTimeZeroAndMoveFromOneMillisecond) {
-    const TestInstrument made = MakeInstrument(
-        100, {Envelopes({{1, 0}, {50, 100}, {100, 0}}, {{1, 500}, {100, 500}}),
-              Envelopes({{1, 0}, {50, 100}, {100, 0}}, {{1, 0}, {2, 700}, {100, 700}})});
+    const TestInstrument made =
+        MakeInstrument(100, {Envelopes({{1, 0}, {50, 100}, {100, 0}}, {{1, 500}, {100, 500}}),
+                             Envelopes({{1, 0}, {50, 100}, {100, 0}}, {{1, 0}, {2, 700}, {100, 700}})});
     double phases[PhaseTableSize] = {};
     std::vector<uint8_t> bytes(45);
     RenderInstrumentWithPhases(made.instrument, bytes.data(), 23, phases);
@@ -271,8 +274,8 @@ TEST(RenderInstrument, DecayingTailHolds126And127) {
 }
 
 TEST(RenderInstrument, PeakSumOfZeroGivesSilenceAndStillStepsThePhases) {
-    const TestInstrument mute = MakeInstrument(
-        100, {Envelopes({{1, 0}, {100, 0}}, {{1, 300}, {100, 300}}), Envelopes({{1, 0}, {100, 0}}, {{1, 0}, {100, 900}})});
+    const TestInstrument mute = MakeInstrument(100, {Envelopes({{1, 0}, {100, 0}}, {{1, 300}, {100, 300}}),
+                                                     Envelopes({{1, 0}, {100, 0}}, {{1, 0}, {100, 900}})});
     const TestInstrument voice = GenerateInstrument(7);
     const int32_t muteCount = StoredSampleCount(100);
     const int32_t voiceCount = StoredSampleCount(voice.instrument.duration);
@@ -311,9 +314,9 @@ TEST(RenderInstrumentWithPhases, FaintAndNegativeAmplitudesCountAsInThePlainRend
 TEST(RenderInstrumentWithPhases, TimeWrapsAsA32BitProductKeptIn16Bits) {
     // Past sample 722,534 the time no longer fits 16 bits and turns negative;
     // past 2,147,483 the product n * 1000 no longer fits 32 bits.
-    const TestInstrument made = MakeInstrument(
-        32767, {Envelopes({{1, 0}, {16000, 400}, {32767, 0}}, {{1, 200}, {32767, 2000}}),
-                Envelopes({{-32768, 100}, {-1000, 300}, {-1, 0}}, {{-32768, 1500}, {-1, 1500}})});
+    const TestInstrument made =
+        MakeInstrument(32767, {Envelopes({{1, 0}, {16000, 400}, {32767, 0}}, {{1, 200}, {32767, 2000}}),
+                               Envelopes({{-32768, 100}, {-1000, 300}, {-1, 0}}, {{-32768, 1500}, {-1, 1500}})});
     const double start[PhaseTableSize] = {};
     EXPECT_TRUE(MatchesPlainRendererFrom(made.instrument, 2'300'000, start));
 }

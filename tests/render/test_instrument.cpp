@@ -24,9 +24,7 @@ struct Dice {
     std::mt19937 engine;
 
     // A whole number in [low, high].
-    int Between(int low, int high) {
-        return low + static_cast<int>(engine() % static_cast<uint32_t>(high - low + 1));
-    }
+    int Between(int low, int high) { return low + static_cast<int>(engine() % static_cast<uint32_t>(high - low + 1)); }
     // True with the given chance in percent.
     bool Percent(int chance) { return Between(1, 100) <= chance; }
 };

@@ -12,8 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DecodeSoundFile, RefusesWhatIsNoPlayableSound)
-{
+TEST(DecodeSoundFile, RefusesWhatIsNoPlayableSound) {
     const soundtest::ScratchDir scratch;
     std::ofstream(scratch / "empty.wav");
     std::ofstream(scratch / "text.wav") << "This is not a sound, only a text that says so.\n";
@@ -22,15 +21,14 @@ TEST(DecodeSoundFile, RefusesWhatIsNoPlayableSound)
     soundtest::WriteSndfileWave(scratch / "nine-channels.wav", SF_FORMAT_PCM_16, 22050, 9,
                                 std::vector<short>(9 * 100, 1000));
 
-    for (const char* name : {"missing.wav", "empty.wav", "text.wav", "header-only.wav", "directory.wav",
-                             "nine-channels.wav"}) {
+    for (const char* name :
+         {"missing.wav", "empty.wav", "text.wav", "header-only.wav", "directory.wav", "nine-channels.wav"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(platform::DecodeSoundFile(scratch / name));
     }
 }
 
-TEST(DecodeSoundFile, AWaveWithoutFramesIsAnEmptySound)
-{
+TEST(DecodeSoundFile, AWaveWithoutFramesIsAnEmptySound) {
     const soundtest::ScratchDir scratch;
     soundtest::WriteU8MonoWave(scratch / "silent.wav", 11025, {});
     const auto sound = platform::DecodeSoundFile(scratch / "silent.wav");
@@ -41,11 +39,11 @@ TEST(DecodeSoundFile, AWaveWithoutFramesIsAnEmptySound)
     EXPECT_TRUE(sound->bytes.empty());
 }
 
-TEST(DecodeSoundFile, ATruncatedWaveGivesTheFramesPresent)
-{
+TEST(DecodeSoundFile, ATruncatedWaveGivesTheFramesPresent) {
     const soundtest::ScratchDir scratch;
     std::vector<std::uint8_t> samples(1000);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::uint8_t>(i * 37 + 11);
     soundtest::WriteU8MonoWave(scratch / "cut.wav", 22050, samples);
     fs::resize_file(scratch / "cut.wav", 44 + 600);
 

@@ -60,8 +60,7 @@ int ChannelCount(const std::filesystem::path& file);
 
 // Stores each value in the machine's byte order.
 template <typename T>
-std::vector<std::uint8_t> AsBytes(const std::vector<T>& values)
-{
+std::vector<std::uint8_t> AsBytes(const std::vector<T>& values) {
     std::vector<std::uint8_t> bytes(values.size() * sizeof(T));
     for (std::size_t i = 0; i < values.size(); ++i) {
         const T value = values[i];
@@ -126,10 +125,10 @@ private:
 
 // What the probe process did.
 struct ProbeRun {
-    int exitCode = -1;                // -1 when it did not exit normally
-    std::vector<int> results;         // each call's return value, in order
-    std::vector<long long> micros;    // each call's duration
-    std::string errors;               // everything it wrote to stderr
+    int exitCode = -1;              // -1 when it did not exit normally
+    std::vector<int> results;       // each call's return value, in order
+    std::vector<long long> micros;  // each call's duration
+    std::string errors;             // everything it wrote to stderr
 };
 
 // Runs the probe with these arguments and exactly this environment (plus the

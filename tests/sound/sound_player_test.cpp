@@ -38,8 +38,7 @@ constexpr std::size_t BufferFrames = 512;
 // SDL opens a device paused, and its audio thread plays whole buffers of
 // silence until the unpause reaches it, one now and then on a busy machine:
 // the sound may start that many buffers late, never between two.
-::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, Layout layout)
-{
+::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, Layout layout) {
     const auto isSilence = [silence = layout.silence](std::uint8_t b) { return b == silence; };
     const auto buffer = static_cast<std::ptrdiff_t>(BufferFrames * layout.frameBytes);
     const auto lateBy = (std::find_if_not(captured.begin(), captured.end(), isSilence) - captured.begin()) -
@@ -51,30 +50,32 @@ constexpr std::size_t BufferFrames = 512;
     const auto difference = std::mismatch(expected.begin(), expected.end(), start);
     if (difference.first != expected.end()) {
         const auto sound = std::find_if_not(captured.begin(), captured.end(), isSilence);
-        return ::testing::AssertionFailure() << "first difference at byte " << (difference.first - expected.begin())
-                                             << " of " << expected.size() << "; " << captured.size()
-                                             << " bytes captured, the first that is not silence at "
-                                             << (sound - captured.begin());
+        return ::testing::AssertionFailure()
+               << "first difference at byte " << (difference.first - expected.begin()) << " of " << expected.size()
+               << "; " << captured.size() << " bytes captured, the first that is not silence at "
+               << (sound - captured.begin());
     }
     const auto noise = std::find_if_not(difference.second, captured.end(), isSilence);
     if (noise != captured.end()) {
-        return ::testing::AssertionFailure() << "byte " << (noise - captured.begin()) << " after the sound is "
-                                             << int(*noise) << ", not silence";
+        return ::testing::AssertionFailure()
+               << "byte " << (noise - captured.begin()) << " after the sound is " << int(*noise) << ", not silence";
     }
     return ::testing::AssertionSuccess();
 }
 
-std::string Play(const fs::path& file, UINT flags = SND_SYNC)
-{
+std::string Play(const fs::path& file, UINT flags = SND_SYNC) {
     return "play:" + std::to_string(flags) + ":" + file.string();
 }
-std::string Beep(UINT type) { return "beep:" + std::to_string(type); }
-std::string Out(const fs::path& file) { return "out:" + file.string(); }
+std::string Beep(UINT type) {
+    return "beep:" + std::to_string(type);
+}
+std::string Out(const fs::path& file) {
+    return "out:" + file.string();
+}
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
-    SoundPlayerTest()
-    {
+    SoundPlayerTest() {
         fs::create_directories(scratch / "home");
         fs::create_directories(scratch / "share");
         fs::create_directories(scratch / "run");
@@ -91,8 +92,7 @@ protected:
     fs::path Output() const { return scratch / "out.raw"; }
 
     // Runs the probe; no run may fail or write to stderr.
-    soundtest::ProbeRun Run(const std::vector<std::string>& commands)
-    {
+    soundtest::ProbeRun Run(const std::vector<std::string>& commands) {
         soundtest::ProbeRun run = soundtest::RunProbe(commands, environment, scratch.Path());
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.errors, "");
@@ -100,16 +100,14 @@ protected:
     }
 
     // A sound file of 8-bit mono samples at 22,050 Hz.
-    Bytes WriteSound(const fs::path& file, std::size_t count, unsigned seed)
-    {
+    Bytes WriteSound(const fs::path& file, std::size_t count, unsigned seed) {
         Bytes samples = soundtest::Pattern(count, 37 + 2 * seed, seed);
         soundtest::WriteU8MonoWave(file, 22050, samples);
         return samples;
     }
 
     // Installs a theme sound in $HOME/.local/share; gives its samples.
-    Bytes InstallThemeSound(const std::string& name, unsigned seed)
-    {
+    Bytes InstallThemeSound(const std::string& name, unsigned seed) {
         const fs::path directory = scratch / "home/.local/share/sounds/freedesktop/stereo";
         fs::create_directories(directory);
         return WriteSound(directory / (name + ".wav"), 3000 + 100 * seed, seed);
@@ -119,8 +117,7 @@ protected:
     std::map<std::string, std::string> environment;
 };
 
-TEST_F(SoundPlayerTest, PlaysAn8BitMonoFileSampleForSample)
-{
+TEST_F(SoundPlayerTest, PlaysAn8BitMonoFileSampleForSample) {
     const Bytes samples = WriteSound(scratch / "tone.wav", 8000, 3);
 
     const soundtest::ProbeRun run = Run({Play(scratch / "tone.wav")});
@@ -129,17 +126,17 @@ TEST_F(SoundPlayerTest, PlaysAn8BitMonoFileSampleForSample)
     EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), samples, U8Mono));
 }
 
-TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat)
-{
+TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat) {
     const Bytes first = WriteSound(scratch / "first.wav", 5000, 1);
     std::vector<short> second(2 * 5000);
-    for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<short>(i * 7919 + 3);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] = static_cast<short>(i * 7919 + 3);
     soundtest::WriteSndfileWave(scratch / "second.wav", SF_FORMAT_PCM_16, 44100, 2, second);
     const Bytes third = WriteSound(scratch / "third.wav", 300, 2);
 
-    const soundtest::ProbeRun run = Run({Out(scratch / "1.raw"), Play(scratch / "first.wav"), Out(scratch / "2.raw"),
-                                         Play(scratch / "second.wav"), Out(scratch / "3.raw"),
-                                         Play(scratch / "third.wav")});
+    const soundtest::ProbeRun run =
+        Run({Out(scratch / "1.raw"), Play(scratch / "first.wav"), Out(scratch / "2.raw"), Play(scratch / "second.wav"),
+             Out(scratch / "3.raw"), Play(scratch / "third.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE, TRUE}));
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "1.raw"), first, U8Mono));
@@ -147,8 +144,7 @@ TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat)
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "3.raw"), third, U8Mono));
 }
 
-TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
-{
+TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed) {
     // Unpaced, the disk driver plays faster than real time; paced, it takes a
     // buffer's time per buffer, exactly so at 8,000 frames per second.
     environment.erase("SDL_DISKAUDIODELAY");
@@ -162,8 +158,7 @@ TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed)
     EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), samples, U8Mono));
 }
 
-TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse)
-{
+TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse) {
     const Bytes bell = InstallThemeSound("bell", 1);
     std::ofstream(scratch / "empty.wav");
     std::ofstream(scratch / "text.wav") << "not a sound\n";
@@ -187,8 +182,7 @@ TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse)
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "empty-name.raw"), bell, U8Mono));
 }
 
-TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOne)
-{
+TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOne) {
     InstallThemeSound("bell", 1);
     const Bytes samples = WriteSound(scratch / "good.wav", 1000, 4);
 
@@ -200,8 +194,7 @@ TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOn
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "good.raw"), samples, U8Mono));
 }
 
-TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone)
-{
+TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone) {
     const soundtest::ProbeRun run = Run({Play(scratch / "missing.wav")});
 
     EXPECT_EQ(run.results, std::vector<int>{FALSE});
@@ -210,8 +203,7 @@ TEST_F(SoundPlayerTest, WithoutAnyThemeTheDefaultSoundIsTheBuiltInTone)
     EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), tone, S16Mono));
 }
 
-TEST_F(SoundPlayerTest, TheInstalledThemesBellIsTheDefaultSound)
-{
+TEST_F(SoundPlayerTest, TheInstalledThemesBellIsTheDefaultSound) {
     environment.erase("XDG_DATA_DIRS");
     setenv("HOME", environment["HOME"].c_str(), 1);
     unsetenv("XDG_DATA_HOME");
@@ -238,14 +230,15 @@ struct BeepCase {
     Expected expected;
 };
 
-void PrintTo(const BeepCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BeepCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MessageBeepTest : public SoundPlayerTest, public ::testing::WithParamInterface<BeepCase> {};
 
 // The probe exits right after the call, so this also shows that a beep still
 // playing is not cut off at exit.
-TEST_P(MessageBeepTest, PlaysTheSoundOfItsType)
-{
+TEST_P(MessageBeepTest, PlaysTheSoundOfItsType) {
     const BeepCase& c = GetParam();
     const Bytes warning = c.warningInstalled ? InstallThemeSound("dialog-warning", 2) : Bytes{};
     const Bytes bell = c.bellInstalled ? InstallThemeSound("bell", 1) : Bytes{};
@@ -255,9 +248,15 @@ TEST_P(MessageBeepTest, PlaysTheSoundOfItsType)
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
     const Bytes captured = ReadBytes(Output());
     switch (c.expected) {
-    case Expected::Warning: EXPECT_TRUE(PlayedExactly(captured, warning, U8Mono)); break;
-    case Expected::Bell: EXPECT_TRUE(PlayedExactly(captured, bell, U8Mono)); break;
-    case Expected::Tone: EXPECT_TRUE(PlayedExactly(captured, platform::DefaultTone().bytes, S16Mono)); break;
+    case Expected::Warning:
+        EXPECT_TRUE(PlayedExactly(captured, warning, U8Mono));
+        break;
+    case Expected::Bell:
+        EXPECT_TRUE(PlayedExactly(captured, bell, U8Mono));
+        break;
+    case Expected::Tone:
+        EXPECT_TRUE(PlayedExactly(captured, platform::DefaultTone().bytes, S16Mono));
+        break;
     }
 }
 
@@ -270,13 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BeepCase{"AllOnesIsTheBell", 0xFFFFFFFFu, true, true, Expected::Bell}),
     [](const ::testing::TestParamInfo<BeepCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SoundPlayerTest, AWarningBeepEndsBeforeTheNextSoundStarts)
-{
+TEST_F(SoundPlayerTest, AWarningBeepEndsBeforeTheNextSoundStarts) {
     const Bytes warning = InstallThemeSound("dialog-warning", 2);
     const Bytes samples = WriteSound(scratch / "next.wav", 2000, 6);
 
-    const soundtest::ProbeRun run = Run({Out(scratch / "beep.raw"), Beep(MB_ICONEXCLAMATION), Out(scratch / "next.raw"),
-                                         Play(scratch / "next.wav")});
+    const soundtest::ProbeRun run = Run(
+        {Out(scratch / "beep.raw"), Beep(MB_ICONEXCLAMATION), Out(scratch / "next.raw"), Play(scratch / "next.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "beep.raw"), warning, U8Mono));
@@ -291,33 +289,37 @@ struct FormatCase {
     int channels;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WaveFormatTest : public SoundPlayerTest, public ::testing::WithParamInterface<FormatCase> {};
 
 // Writes the case's file, longer than one block of the decoder; gives the
 // bytes the device must receive.
-Bytes WriteFormatCase(const FormatCase& c, const fs::path& file)
-{
+Bytes WriteFormatCase(const FormatCase& c, const fs::path& file) {
     const std::size_t count = static_cast<std::size_t>(5000 * c.channels);
     switch (c.subformat) {
     case SF_FORMAT_PCM_16:
     case SF_FORMAT_ULAW: {
         std::vector<short> samples(count);
-        for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<short>(i * 7919 + 1);
+        for (std::size_t i = 0; i < count; ++i)
+            samples[i] = static_cast<short>(i * 7919 + 1);
         soundtest::WriteSndfileWave(file, c.subformat, c.sampleRate, c.channels, samples);
         return c.subformat == SF_FORMAT_PCM_16 ? soundtest::AsBytes(samples) : soundtest::DecodeToFloatBytes(file);
     }
     case SF_FORMAT_PCM_24: {
         // 24-bit samples arrive as the high 24 bits of 32-bit ones.
         std::vector<int> samples(count);
-        for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<int>(i * 2654435761u) & ~0xFF;
+        for (std::size_t i = 0; i < count; ++i)
+            samples[i] = static_cast<int>(i * 2654435761u) & ~0xFF;
         soundtest::WriteSndfileWave(file, c.subformat, c.sampleRate, c.channels, samples);
         return soundtest::AsBytes(samples);
     }
     case SF_FORMAT_FLOAT: {
         std::vector<float> samples(count);
-        for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<float>((i * 613) % 2001) / 1000.0f - 1.0f;
+        for (std::size_t i = 0; i < count; ++i)
+            samples[i] = static_cast<float>((i * 613) % 2001) / 1000.0f - 1.0f;
         soundtest::WriteSndfileWave(file, c.subformat, c.sampleRate, c.channels, samples);
         return soundtest::AsBytes(samples);
     }
@@ -325,8 +327,7 @@ Bytes WriteFormatCase(const FormatCase& c, const fs::path& file)
     return {};
 }
 
-TEST_P(WaveFormatTest, ReachesTheDeviceUnchanged)
-{
+TEST_P(WaveFormatTest, ReachesTheDeviceUnchanged) {
     const Bytes expected = WriteFormatCase(GetParam(), scratch / "sound.wav");
     ASSERT_FALSE(expected.empty());
 
@@ -353,12 +354,13 @@ struct NoDeviceCase {
     bool probesEveryDriver;
 };
 
-void PrintTo(const NoDeviceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NoDeviceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NoDeviceTest : public SoundPlayerTest, public ::testing::WithParamInterface<NoDeviceCase> {};
 
-TEST_P(NoDeviceTest, EveryCallReturnsFalseSilently)
-{
+TEST_P(NoDeviceTest, EveryCallReturnsFalseSilently) {
     const NoDeviceCase& c = GetParam();
     if (c.probesEveryDriver && fs::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
     InstallThemeSound("bell", 1);
@@ -383,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
     Devices, NoDeviceTest,
     ::testing::Values(
         NoDeviceCase{"NoServerNorCard", {{"SDL_AUDIODRIVER", ""}, {"PULSE_SERVER", "unix:@no-server"}}, true},
-        NoDeviceCase{"PulseAudioWithoutServer", {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:@no-server"}},
-                     false},
+        NoDeviceCase{
+            "PulseAudioWithoutServer", {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:@no-server"}}, false},
         NoDeviceCase{"AlsaWithoutCard", {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:7"}}, false},
         NoDeviceCase{"DiskFileCannotBeCreated", {{"SDL_DISKAUDIOFILE", "@no-such-directory/out.raw"}}, false}),
     [](const ::testing::TestParamInfo<NoDeviceCase>& info) { return std::string(info.param.name); });

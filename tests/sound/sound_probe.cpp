@@ -15,18 +15,23 @@
 // watcher never releases the info requests it makes when the server reports
 // a changed sink or source. The stacks end in libpulse, which has no frame
 // pointers, so the library is named rather than the functions.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libpulse.so\n";
+}
 // Keeps LeakSanitizer from listing the suppressions it used on stderr.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 namespace {
 
-UINT Number(const std::string& text) { return static_cast<UINT>(std::stoul(text, nullptr, 0)); }
+UINT Number(const std::string& text) {
+    return static_cast<UINT>(std::stoul(text, nullptr, 0));
+}
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string command = argv[i];
         if (command.starts_with("out:")) {

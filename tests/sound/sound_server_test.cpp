@@ -24,8 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t Silence = 0x80;
 
-bool WaitUntil(const std::function<bool()>& done)
-{
+bool WaitUntil(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -36,8 +35,7 @@ bool WaitUntil(const std::function<bool()>& done)
 
 class SoundServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const fs::path parec = soundtest::FindProgram("parec");
         pactl = soundtest::FindProgram("pactl");
         if (soundtest::FindProgram("pulseaudio").empty() || parec.empty() || pactl.empty())
@@ -45,8 +43,8 @@ protected:
         server.emplace(scratch.Path());
         ASSERT_TRUE(server->Started()) << "the sound server did not come up";
         environment = server->ClientEnvironment();
-        recorder.emplace(std::vector<std::string>{parec.string(), "--device=cap.monitor", "--format=u8",
-                                                  "--rate=22050", "--channels=1", "--raw"},
+        recorder.emplace(std::vector<std::string>{parec.string(), "--device=cap.monitor", "--format=u8", "--rate=22050",
+                                                  "--channels=1", "--raw"},
                          environment, Capture());
         ASSERT_TRUE(recorder->Running());
         ASSERT_TRUE(WaitUntil([&] { return Recording(); })) << "the recorder did not connect";
@@ -55,8 +53,7 @@ protected:
     fs::path Capture() const { return scratch / "capture.raw"; }
 
     // True once the server lists the recorder's stream.
-    bool Recording()
-    {
+    bool Recording() {
         soundtest::ChildProcess list({pactl.string(), "list", "short", "source-outputs"}, environment,
                                      scratch / "outputs.txt");
         list.Wait();
@@ -64,8 +61,7 @@ protected:
     }
 
     // The probe's environment: the test's server, through SDL's PulseAudio driver.
-    std::map<std::string, std::string> ProbeEnvironment() const
-    {
+    std::map<std::string, std::string> ProbeEnvironment() const {
         std::map<std::string, std::string> probe{{"SDL_AUDIODRIVER", "pulseaudio"},
                                                  {"XDG_DATA_DIRS", (scratch / "share").string()}};
         for (const std::string& entry : environment) {
@@ -82,8 +78,7 @@ protected:
     std::optional<soundtest::ChildProcess> recorder;  // ends before the server
 };
 
-TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn)
-{
+TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn) {
     const Bytes first = soundtest::Pattern(8000, 37, 3);
     const Bytes second = soundtest::Pattern(3000, 53, 9);
     soundtest::WriteU8MonoWave(scratch / "first.wav", 22050, first);

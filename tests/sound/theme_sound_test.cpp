@@ -19,19 +19,20 @@ constexpr const char* Theme = "sounds/freedesktop/stereo/";
 
 struct LookupCase {
     const char* name;
-    std::optional<std::string> dataHome;  // relative to the scratch directory unless it is "rel"
-    std::string dataDirs;                 // ':'-separated, each relative to the scratch directory
-    std::vector<std::string> files;       // created empty, relative to the scratch directory
-    std::vector<std::string> directories; // created, relative to the scratch directory
-    std::string expected;                 // relative to the scratch directory; "" for none
+    std::optional<std::string> dataHome;   // relative to the scratch directory unless it is "rel"
+    std::string dataDirs;                  // ':'-separated, each relative to the scratch directory
+    std::vector<std::string> files;        // created empty, relative to the scratch directory
+    std::vector<std::string> directories;  // created, relative to the scratch directory
+    std::string expected;                  // relative to the scratch directory; "" for none
 };
 
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ThemeLookupTest : public ::testing::TestWithParam<LookupCase> {};
 
-std::string Absolute(const soundtest::ScratchDir& scratch, const std::string& list)
-{
+std::string Absolute(const soundtest::ScratchDir& scratch, const std::string& list) {
     std::string result;
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -44,15 +45,15 @@ std::string Absolute(const soundtest::ScratchDir& scratch, const std::string& li
     return result;
 }
 
-TEST_P(ThemeLookupTest, FindsTheFirstCopyInXdgOrder)
-{
+TEST_P(ThemeLookupTest, FindsTheFirstCopyInXdgOrder) {
     const LookupCase& c = GetParam();
     const soundtest::ScratchDir scratch;
     for (const std::string& file : c.files) {
         fs::create_directories((scratch / file).parent_path());
         std::ofstream(scratch / file).put('x');
     }
-    for (const std::string& directory : c.directories) fs::create_directories(scratch / directory);
+    for (const std::string& directory : c.directories)
+        fs::create_directories(scratch / directory);
     setenv("HOME", (scratch / "home").c_str(), 1);
     if (c.dataHome) {
         setenv("XDG_DATA_HOME", *c.dataHome == "rel" ? "rel" : (scratch / *c.dataHome).c_str(), 1);
@@ -79,27 +80,41 @@ const std::string InB = std::string("b/") + Theme;
 INSTANTIATE_TEST_SUITE_P(
     Lookups, ThemeLookupTest,
     ::testing::Values(
-        LookupCase{"DataHomeBeatsDataDirs", "data-home", "a", {InDataHome + "bell.wav", InA + "bell.oga"}, {},
+        LookupCase{"DataHomeBeatsDataDirs",
+                   "data-home",
+                   "a",
+                   {InDataHome + "bell.wav", InA + "bell.oga"},
+                   {},
                    InDataHome + "bell.wav"},
-        LookupCase{"UnsetDataHomeMeansHomeLocalShare", std::nullopt, "a",
-                   {InHome + "bell.ogg", InA + "bell.oga"}, {}, InHome + "bell.ogg"},
-        LookupCase{"RelativeDataHomeIsIgnored", "rel", "a", {"rel/" + std::string(Theme) + "bell.oga",
-                   InHome + "bell.wav"}, {}, InHome + "bell.wav"},
+        LookupCase{"UnsetDataHomeMeansHomeLocalShare",
+                   std::nullopt,
+                   "a",
+                   {InHome + "bell.ogg", InA + "bell.oga"},
+                   {},
+                   InHome + "bell.ogg"},
+        LookupCase{"RelativeDataHomeIsIgnored",
+                   "rel",
+                   "a",
+                   {"rel/" + std::string(Theme) + "bell.oga", InHome + "bell.wav"},
+                   {},
+                   InHome + "bell.wav"},
         LookupCase{"DataDirsInTheirOrder", "data-home", "a:b", {InB + "bell.oga"}, {}, InB + "bell.oga"},
-        LookupCase{"EarlierDataDirWins", "data-home", "b:a", {InA + "bell.oga", InB + "bell.wav"}, {},
-                   InB + "bell.wav"},
-        LookupCase{"EmptyAndRelativeDataDirsAreSkipped", "data-home", "::rel:b", {InB + "bell.wav"}, {},
-                   InB + "bell.wav"},
-        LookupCase{"OgaBeforeOggBeforeWav", "data-home", "a", {InA + "bell.wav", InA + "bell.ogg", InA + "bell.oga"},
-                   {}, InA + "bell.oga"},
+        LookupCase{
+            "EarlierDataDirWins", "data-home", "b:a", {InA + "bell.oga", InB + "bell.wav"}, {}, InB + "bell.wav"},
+        LookupCase{
+            "EmptyAndRelativeDataDirsAreSkipped", "data-home", "::rel:b", {InB + "bell.wav"}, {}, InB + "bell.wav"},
+        LookupCase{"OgaBeforeOggBeforeWav",
+                   "data-home",
+                   "a",
+                   {InA + "bell.wav", InA + "bell.ogg", InA + "bell.oga"},
+                   {},
+                   InA + "bell.oga"},
         LookupCase{"ADirectoryIsNoSound", "data-home", "a", {InA + "bell.wav"}, {InA + "bell.oga"}, InA + "bell.wav"},
-        LookupCase{"OtherNamesDoNotCount", "data-home", "a", {InA + "bells.oga", InA + "dialog-warning.oga"}, {},
-                   ""},
+        LookupCase{"OtherNamesDoNotCount", "data-home", "a", {InA + "bells.oga", InA + "dialog-warning.oga"}, {}, ""},
         LookupCase{"NothingInstalled", "data-home", "a:b", {}, {"a", "b"}, ""}),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
-TEST(ThemeLookup, EmptyDataDirsMeansTheSystemDirectories)
-{
+TEST(ThemeLookup, EmptyDataDirsMeansTheSystemDirectories) {
     const soundtest::ScratchDir scratch;
     setenv("HOME", scratch.Path().c_str(), 1);
     unsetenv("XDG_DATA_HOME");
@@ -109,8 +124,7 @@ TEST(ThemeLookup, EmptyDataDirsMeansTheSystemDirectories)
     EXPECT_EQ(platform::FindThemeSound("bell"), unset);
 }
 
-TEST(ThemeLookup, FollowsSymbolicLinks)
-{
+TEST(ThemeLookup, FollowsSymbolicLinks) {
     const soundtest::ScratchDir scratch;
     fs::create_directories(scratch / InA);
     std::ofstream(scratch / "real.oga").put('x');

@@ -14,8 +14,7 @@
 
 // The child's exit status: 0 when body ran without a failed expectation, 1
 // when one failed, 2 when body threw; 128 + the signal number when it was killed.
-inline int RunInFreshProcess(const std::function<void()>& body)
-{
+inline int RunInFreshProcess(const std::function<void()>& body) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {

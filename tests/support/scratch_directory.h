@@ -13,15 +13,13 @@
 
 class ScratchDirectory {
 public:
-    ScratchDirectory() : previous_(std::filesystem::current_path())
-    {
+    ScratchDirectory() : previous_(std::filesystem::current_path()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
         std::filesystem::current_path(path_);
     }
-    ~ScratchDirectory()
-    {
+    ~ScratchDirectory() {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
@@ -38,8 +36,7 @@ private:
 };
 
 // The whole content of a file; empty when it can't be read.
-inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& file)
-{
+inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -21,8 +21,7 @@ using platform::terminal::Hit;
 using platform::terminal::HitTest;
 using platform::terminal::LayOut;
 
-ControlView Control(int id, ControlKind kind, std::string text, int x, int y, int width, int height)
-{
+ControlView Control(int id, ControlKind kind, std::string text, int x, int y, int width, int height) {
     ControlView control;
     control.id = id;
     control.kind = kind;
@@ -35,8 +34,7 @@ ControlView Control(int id, ControlKind kind, std::string text, int x, int y, in
 }
 
 // The main dialog as the dialog manager describes it.
-WindowView MainDialog()
-{
+WindowView MainDialog() {
     WindowView view;
     view.id = 1;
     view.caption = "Timbrola";
@@ -52,8 +50,7 @@ WindowView MainDialog()
     return view;
 }
 
-WindowView Warning(std::string text, int owner = 1)
-{
+WindowView Warning(std::string text, int owner = 1) {
     WindowView view;
     view.id = 7;
     view.kind = WindowKind::MessageBox;
@@ -66,14 +63,13 @@ WindowView Warning(std::string text, int owner = 1)
     return view;
 }
 
-bool Inside(const CellRect& inner, const CellRect& outer)
-{
+bool Inside(const CellRect& inner, const CellRect& outer) {
     return inner.column > outer.column && inner.row > outer.row &&
-           inner.column + inner.width < outer.column + outer.width && inner.row + inner.height < outer.row + outer.height;
+           inner.column + inner.width < outer.column + outer.width &&
+           inner.row + inner.height < outer.row + outer.height;
 }
 
-TEST(CellLayout, TheDialogTemplateMapsToQuarterColumnsAndEighthRowsCentredInItsFrame)
-{
+TEST(CellLayout, TheDialogTemplateMapsToQuarterColumnsAndEighthRowsCentredInItsFrame) {
     const auto layout = LayOut({MainDialog()}, 80, 24);
     ASSERT_TRUE(layout.fits);
     const auto& dialog = layout.windows.at(0);
@@ -95,11 +91,11 @@ TEST(CellLayout, TheDialogTemplateMapsToQuarterColumnsAndEighthRowsCentredInItsF
     ASSERT_TRUE(dialog.close && dialog.minimize && dialog.busy);
     EXPECT_EQ(dialog.close->row, dialog.frame.row + dialog.frame.height - 1) << "hints sit in the bottom border";
     EXPECT_LT(dialog.minimize->column + dialog.minimize->width, dialog.close->column);
-    EXPECT_GE(dialog.busy->column, dialog.caption.column + dialog.caption.width) << "the busy mark leaves the caption whole";
+    EXPECT_GE(dialog.busy->column, dialog.caption.column + dialog.caption.width)
+        << "the busy mark leaves the caption whole";
 }
 
-TEST(CellLayout, TheSmallestTerminalIsTheFramedDialogAndAnythingLessDoesNotFit)
-{
+TEST(CellLayout, TheSmallestTerminalIsTheFramedDialogAndAnythingLessDoesNotFit) {
     EXPECT_TRUE(LayOut({MainDialog()}, 46, 8).fits);
     for (const auto& [columns, rows] : std::vector<std::pair<int, int>>{{45, 8}, {46, 7}, {20, 4}, {0, 0}}) {
         const auto layout = LayOut({MainDialog()}, columns, rows);
@@ -110,8 +106,7 @@ TEST(CellLayout, TheSmallestTerminalIsTheFramedDialogAndAnythingLessDoesNotFit)
     }
 }
 
-TEST(CellLayout, AMessageBoxHoldsItsWrappedTextIconAndButtonCentredOverItsOwner)
-{
+TEST(CellLayout, AMessageBoxHoldsItsWrappedTextIconAndButtonCentredOverItsOwner) {
     const auto shortBox = LayOut({MainDialog(), Warning("Could not create Clarinet.Wav.")}, 80, 24);
     ASSERT_TRUE(shortBox.fits);
     const auto& dialog = shortBox.windows[0];
@@ -136,8 +131,7 @@ TEST(CellLayout, AMessageBoxHoldsItsWrappedTextIconAndButtonCentredOverItsOwner)
     EXPECT_EQ(narrow.windows[1].ControlRect(0xFFFF)->height, 3);
 }
 
-TEST(CellLayout, TheMouseHitsTheTopWindowsButtonsAndFrameHintsOnly)
-{
+TEST(CellLayout, TheMouseHitsTheTopWindowsButtonsAndFrameHintsOnly) {
     const WindowView dialog = MainDialog();
     const auto alone = LayOut({dialog}, 80, 24);
     const auto& cells = alone.windows[0];
@@ -155,8 +149,7 @@ TEST(CellLayout, TheMouseHitsTheTopWindowsButtonsAndFrameHintsOnly)
     EXPECT_EQ(HitTest(withBox, trumpet.column, trumpet.row), std::nullopt) << "under the box, the box takes the click";
 }
 
-TEST(CellLayout, AMinimisedDialogIsAnIconInTheBottomLeftCornerThatRestoresOnAClick)
-{
+TEST(CellLayout, AMinimisedDialogIsAnIconInTheBottomLeftCornerThatRestoresOnAClick) {
     WindowView dialog = MainDialog();
     dialog.minimized = true;
     const auto layout = LayOut({dialog}, 80, 24);
@@ -172,8 +165,7 @@ TEST(CellLayout, AMinimisedDialogIsAnIconInTheBottomLeftCornerThatRestoresOnACli
     EXPECT_GE(icon.caption.width, static_cast<int>(dialog.caption.size()) + 2);
 }
 
-TEST(TextCells, WrapsBetweenWordsAndInsideWordsLongerThanALine)
-{
+TEST(TextCells, WrapsBetweenWordsAndInsideWordsLongerThanALine) {
     using platform::terminal::WrapText;
     const struct {
         std::string text;
@@ -189,21 +181,25 @@ TEST(TextCells, WrapsBetweenWordsAndInsideWordsLongerThanALine)
         {"one\ntwo  three", 20, {"one", "two three"}},
         {"a b", 0, {"a", "b"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(WrapText(c.text, c.width), c.lines) << '"' << c.text << "\" at " << c.width;
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapText(c.text, c.width), c.lines) << '"' << c.text << "\" at " << c.width;
 }
 
-TEST(TextCells, CountsAndCutsWholeCharactersOfUtf8Text)
-{
+TEST(TextCells, CountsAndCutsWholeCharactersOfUtf8Text) {
     using platform::terminal::ClipText;
     using platform::terminal::TextWidth;
-    EXPECT_EQ(TextWidth("Gr\xC3\xB6\xC3\x9F" "e"), 5);
-    EXPECT_EQ(ClipText("Gr\xC3\xB6\xC3\x9F" "e", 3), "Gr\xC3\xB6");
+    EXPECT_EQ(TextWidth("Gr\xC3\xB6\xC3\x9F"
+                        "e"),
+              5);
+    EXPECT_EQ(ClipText("Gr\xC3\xB6\xC3\x9F"
+                       "e",
+                       3),
+              "Gr\xC3\xB6");
     EXPECT_EQ(ClipText("Oboe", 10), "Oboe");
     EXPECT_EQ(ClipText("Oboe", 0), "");
 }
 
-TEST(ButtonFace, CentresTheLabelBetweenBracketsAndMarksTheFocus)
-{
+TEST(ButtonFace, CentresTheLabelBetweenBracketsAndMarksTheFocus) {
     using platform::terminal::ButtonFace;
     EXPECT_EQ(ButtonFace("Oboe", 12, false), "[   Oboe   ]");
     EXPECT_EQ(ButtonFace("Oboe", 12, true), "[>  Oboe  <]");

@@ -14,8 +14,7 @@
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text)
-{
+void WriteFile(const std::string& path, const std::string& text) {
     const std::string partial = path + ".partial";
     std::ofstream(partial) << text << '\n';
     std::rename(partial.c_str(), path.c_str());
@@ -23,8 +22,7 @@ void WriteFile(const std::string& path, const std::string& text)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: pane_runner DIR PROGRAM [ARGUMENT...]\n");
         return 2;
@@ -45,9 +43,11 @@ int main(int argc, char** argv)
     WriteFile(dir + "/pid", std::to_string(child));
 
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
+    while (waitpid(child, &status, 0) < 0) {
+    }
     tcsetpgrp(STDIN_FILENO, getpgrp());
     WriteFile(dir + "/status", WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                    : "exit " + std::to_string(WEXITSTATUS(status)));
-    while (true) pause();
+    while (true)
+        pause();
 }

@@ -24,16 +24,15 @@ constexpr DialogItemTemplate PanelItems[] = {
     {FailButton, "BUTTON", "Fail", 120, 8, 48, 16, Button},
     {StatusText, "STATIC", "Ready", 8, 32, 160, 8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
 };
-constexpr DialogTemplate Panel = {"PANEL", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 176, 48,
-                                  "Panel", 4, PanelItems};
+constexpr DialogTemplate Panel = {
+    "PANEL", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 176, 48, "Panel", 4, PanelItems};
 constexpr const DialogTemplate* PanelDialogs[] = {&Panel};
 const ModuleResources PanelResources = {1, PanelDialogs};
 
 constexpr const char* LongText =
     "This box says a good deal more than fits on one line, so its text is wrapped between words.";
 
-BOOL PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+BOOL PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         return TRUE;
@@ -58,8 +57,7 @@ BOOL PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenTerminalFrontEnd();
     if (!frontEnd) {
         std::fprintf(stderr, "panel: standard input and output are not a terminal\n");

@@ -17,15 +17,13 @@ using namespace std::chrono_literals;
 
 class Panel : public TerminalFixture {
 protected:
-    void StartPanel()
-    {
+    void StartPanel() {
         Start({PANEL_PROGRAM});
         ASSERT_TRUE(pane->WaitForText("[>  Box   <]")) << pane->Screen();
     }
 
     // The cell where text starts on the screen; (-1, -1) when it is not there.
-    std::pair<int, int> CellOf(const std::string& text) const
-    {
+    std::pair<int, int> CellOf(const std::string& text) const {
         const StyledScreen screen = pane->Styled();
         for (std::size_t row = 0; row < screen.rows.size(); ++row) {
             const std::string line = screen.Text(row);
@@ -35,16 +33,14 @@ protected:
         return {-1, -1};
     }
 
-    void ClickOn(const std::string& text) const
-    {
+    void ClickOn(const std::string& text) const {
         const auto [column, row] = CellOf(text);
         ASSERT_GE(row, 0) << text << " is not on the screen:\n" << pane->Screen();
         pane->Click(column + 1, row);
     }
 };
 
-TEST_F(Panel, TheBusyMarkShowsWhileTheLoopIsBlockedAndKeysWaitTheirTurn)
-{
+TEST_F(Panel, TheBusyMarkShowsWhileTheLoopIsBlockedAndKeysWaitTheirTurn) {
     StartPanel();
     pane->Keys({"Tab", "Space"});
     ASSERT_TRUE(pane->WaitForText(" busy ")) << pane->Screen();
@@ -58,8 +54,7 @@ TEST_F(Panel, TheBusyMarkShowsWhileTheLoopIsBlockedAndKeysWaitTheirTurn)
     EXPECT_TRUE(pane->WaitForText("[>  Fail  <]")) << pane->Screen();
 }
 
-TEST_F(Panel, AFailureInsideTheDialogRestoresTheTerminalAndShowsWhatWasSaid)
-{
+TEST_F(Panel, AFailureInsideTheDialogRestoresTheTerminalAndShowsWhatWasSaid) {
     StartPanel();
     pane->Keys({"BTab", "Space"});  // Shift+Tab wraps round to Fail
     EXPECT_EQ(pane->WaitForEnd(), "signal " + std::to_string(SIGABRT));
@@ -68,8 +63,7 @@ TEST_F(Panel, AFailureInsideTheDialogRestoresTheTerminalAndShowsWhatWasSaid)
                                                         << pane->Screen();
 }
 
-TEST_F(Panel, TheMouseClicksButtonsAndTheCloseHintAndEscReachesTheDialog)
-{
+TEST_F(Panel, TheMouseClicksButtonsAndTheCloseHintAndEscReachesTheDialog) {
     StartPanel();
     ClickOn("Box");
     ASSERT_TRUE(pane->WaitForText("wrapped between words.")) << pane->Screen();
@@ -92,8 +86,7 @@ TEST_F(Panel, TheMouseClicksButtonsAndTheCloseHintAndEscReachesTheDialog)
     ExpectTerminalRestored();
 }
 
-TEST_F(Panel, F9MinimisesToAnIconAndEnterOrAClickRestores)
-{
+TEST_F(Panel, F9MinimisesToAnIconAndEnterOrAClickRestores) {
     StartPanel();
     pane->Keys({"F9"});
     ASSERT_TRUE(pane->WaitForText("F9 Restore")) << pane->Screen();

@@ -6,8 +6,7 @@
 
 namespace {
 
-void ApplySgr(StyledCell& style, std::string_view parameters)
-{
+void ApplySgr(StyledCell& style, std::string_view parameters) {
     std::vector<int> codes;
     std::size_t at = 0;
     while (at <= parameters.size()) {
@@ -50,8 +49,7 @@ void ApplySgr(StyledCell& style, std::string_view parameters)
 
 }  // namespace
 
-StyledScreen StyledScreen::Parse(std::string_view captured)
-{
+StyledScreen StyledScreen::Parse(std::string_view captured) {
     StyledScreen screen;
     screen.rows.emplace_back();
     StyledCell style;
@@ -82,20 +80,20 @@ StyledScreen StyledScreen::Parse(std::string_view captured)
     return screen;
 }
 
-std::string StyledScreen::Text(std::size_t row) const
-{
+std::string StyledScreen::Text(std::size_t row) const {
     std::string text;
     if (row < rows.size())
-        for (const StyledCell& cell : rows[row]) text += cell.text;
+        for (const StyledCell& cell : rows[row])
+            text += cell.text;
     return text;
 }
 
-std::optional<StyledCell> StyledScreen::StyleOf(std::string_view text) const
-{
+std::optional<StyledCell> StyledScreen::StyleOf(std::string_view text) const {
     for (const std::vector<StyledCell>& row : rows) {
         for (std::size_t start = 0; start < row.size(); ++start) {
             std::string joined;
-            for (std::size_t i = start; i < row.size() && joined.size() < text.size(); ++i) joined += row[i].text;
+            for (std::size_t i = start; i < row.size() && joined.size() < text.size(); ++i)
+                joined += row[i].text;
             if (joined.starts_with(text)) return row[start];
         }
     }

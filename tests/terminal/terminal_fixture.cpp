@@ -5,8 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-TerminalFixture::TerminalFixture()
-{
+TerminalFixture::TerminalFixture() {
     std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-terminal-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
     scratch = pattern;
@@ -16,32 +15,32 @@ TerminalFixture::TerminalFixture()
     std::filesystem::create_directories(run);
     // Others may read and enter: some tests run the program as another user.
     using std::filesystem::perms;
-    std::filesystem::permissions(scratch, perms::owner_all | perms::group_read | perms::group_exec |
-                                              perms::others_read | perms::others_exec);
+    std::filesystem::permissions(
+        scratch, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec);
     std::filesystem::permissions(run, perms::all);
 }
 
-TerminalFixture::~TerminalFixture()
-{
+TerminalFixture::~TerminalFixture() {
     pane.reset();
     std::error_code ignored;
     std::filesystem::permissions(scratch, std::filesystem::perms::all, ignored);
     std::filesystem::remove_all(scratch, ignored);
 }
 
-std::vector<std::string> TerminalFixture::Environment() const
-{
-    std::vector<std::string> environment = {
-        "TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin", "SDL_AUDIODRIVER=disk",
-        "SDL_DISKAUDIOFILE=" + (run / "sound.raw").string(), "SDL_DISKAUDIODELAY=0"};
+std::vector<std::string> TerminalFixture::Environment() const {
+    std::vector<std::string> environment = {"TERM=xterm-256color",
+                                            "LANG=C.UTF-8",
+                                            "PATH=/usr/bin:/bin",
+                                            "SDL_AUDIODRIVER=disk",
+                                            "SDL_DISKAUDIOFILE=" + (run / "sound.raw").string(),
+                                            "SDL_DISKAUDIODELAY=0"};
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     return environment;
 }
 
 TmuxPane& TerminalFixture::Start(const std::vector<std::string>& command, int columns, int rows,
-                                 const std::filesystem::path& workDir, const std::vector<std::string>& extra)
-{
+                                 const std::filesystem::path& workDir, const std::vector<std::string>& extra) {
     // env takes the last of two entries of one name.
     std::vector<std::string> environment = Environment();
     environment.insert(environment.end(), extra.begin(), extra.end());
@@ -50,14 +49,12 @@ TmuxPane& TerminalFixture::Start(const std::vector<std::string>& command, int co
     return *pane;
 }
 
-std::vector<unsigned char> TerminalFixture::CapturedSound() const
-{
+std::vector<unsigned char> TerminalFixture::CapturedSound() const {
     std::ifstream file(run / "sound.raw", std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void TerminalFixture::ExpectTerminalRestored() const
-{
+void TerminalFixture::ExpectTerminalRestored() const {
     EXPECT_EQ(pane->Format("#{alternate_on}"), "0") << "the alternate screen is left";
     EXPECT_EQ(pane->Format("#{cursor_flag}"), "1") << "the cursor shows again";
     EXPECT_EQ(pane->Format("#{mouse_any_flag}"), "0") << "mouse reports are off";

@@ -25,13 +25,13 @@ using namespace std::chrono_literals;
 const char* const SoundFiles[] = {"Trumpet.Wav", "Oboe.Wav", "Clarinet.Wav"};
 
 // The sample bytes of a WAVE file, as libsndfile reads them.
-std::vector<unsigned char> SamplesOf(const fs::path& file)
-{
+std::vector<unsigned char> SamplesOf(const fs::path& file) {
     SF_INFO info{};
     SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
     if (!sound) return {};
     std::vector<unsigned char> samples(static_cast<std::size_t>(info.frames * info.channels));
-    samples.resize(static_cast<std::size_t>(sf_read_raw(sound, samples.data(), static_cast<sf_count_t>(samples.size()))));
+    samples.resize(
+        static_cast<std::size_t>(sf_read_raw(sound, samples.data(), static_cast<sf_count_t>(samples.size()))));
     sf_close(sound);
     return samples;
 }
@@ -40,23 +40,20 @@ class TerminalProgram : public TerminalFixture {
 protected:
     TmuxPane& StartProgram(int columns = 60, int rows = 12) { return Start({TIMBROLA_PROGRAM}, columns, rows); }
 
-    bool AllFilesIn(const fs::path& dir) const
-    {
+    bool AllFilesIn(const fs::path& dir) const {
         for (const char* name : SoundFiles)
             if (!fs::exists(dir / name)) return false;
         return true;
     }
 
     // Waits until preparation has ended with the focus shown on Trumpet.
-    void WaitUntilReady() const
-    {
+    void WaitUntilReady() const {
         ASSERT_TRUE(pane->WaitForText("[>Trumpet <]")) << pane->Screen();
         ASSERT_TRUE(AllFilesIn(work));
     }
 
     // The text between the borders on the status line of the dialog.
-    std::string StatusLine() const
-    {
+    std::string StatusLine() const {
         const StyledScreen screen = pane->Styled();
         for (std::size_t row = 0; row < screen.rows.size(); ++row) {
             const std::string text = screen.Text(row);
@@ -69,8 +66,7 @@ protected:
     }
 
     // True once the device got at least the file's samples; then they must be its first bytes.
-    void ExpectPlayed(const char* fileName) const
-    {
+    void ExpectPlayed(const char* fileName) const {
         const std::vector<unsigned char> samples = SamplesOf(work / fileName);
         ASSERT_FALSE(samples.empty());
         ASSERT_TRUE(WaitUntil([&] { return CapturedSound().size() >= samples.size(); }))
@@ -80,8 +76,7 @@ protected:
     }
 };
 
-TEST_F(TerminalProgram, FirstRunPreparesTheFilesPlaysOboeIgnoresEscAndClosesWithF10)
-{
+TEST_F(TerminalProgram, FirstRunPreparesTheFilesPlaysOboeIgnoresEscAndClosesWithF10) {
     StartProgram();
     WaitUntilReady();
     const StyledScreen ready = pane->Styled();
@@ -109,8 +104,7 @@ TEST_F(TerminalProgram, FirstRunPreparesTheFilesPlaysOboeIgnoresEscAndClosesWith
     ExpectTerminalRestored();
 }
 
-TEST_F(TerminalProgram, AMouseClickPlaysClarinetAndAltF4Closes)
-{
+TEST_F(TerminalProgram, AMouseClickPlaysClarinetAndAltF4Closes) {
     StartProgram();
     WaitUntilReady();
     const std::string screen = pane->Screen();
@@ -130,8 +124,7 @@ TEST_F(TerminalProgram, AMouseClickPlaysClarinetAndAltF4Closes)
     ExpectTerminalRestored();
 }
 
-TEST_F(TerminalProgram, OnAMonochromeVt100ButtonsAreReverseFacesAndF10StillCloses)
-{
+TEST_F(TerminalProgram, OnAMonochromeVt100ButtonsAreReverseFacesAndF10StillCloses) {
     Start({TIMBROLA_PROGRAM}, 60, 12, {}, {"TERM=vt100"});
     WaitUntilReady();
     const StyledScreen screen = pane->Styled();
@@ -147,8 +140,7 @@ TEST_F(TerminalProgram, OnAMonochromeVt100ButtonsAreReverseFacesAndF10StillClose
     ExpectTerminalRestored();
 }
 
-TEST_F(TerminalProgram, OnATerminalWithoutCursorAddressingItSaysSoInOneLineAndExitsWithOne)
-{
+TEST_F(TerminalProgram, OnATerminalWithoutCursorAddressingItSaysSoInOneLineAndExitsWithOne) {
     Start({TIMBROLA_PROGRAM}, 200, 12, {}, {"TERM=dumb"});  // wide enough for the line unwrapped
     EXPECT_EQ(pane->WaitForEnd(), "exit 1");
     EXPECT_NE(pane->Screen().find("no display could be opened, and there is no terminal that can show the dialog"),
@@ -157,8 +149,7 @@ TEST_F(TerminalProgram, OnATerminalWithoutCursorAddressingItSaysSoInOneLineAndEx
     EXPECT_TRUE(fs::is_empty(work)) << "no sound file is made for a dialog nobody sees";
 }
 
-TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePointerBack)
-{
+TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePointerBack) {
     // script sits between the pane and the program and keeps every byte the program wrote.
     const fs::path typescript = run / "typescript";
     Start({"script", "-q", "-c", TIMBROLA_PROGRAM, typescript.string()});
@@ -184,9 +175,9 @@ TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePoin
     EXPECT_LT(arrow, reset) << "the terminal gets its own pointer back at the end";
 }
 
-TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother)
-{
-    // As an unprivileged user in a directory it may enter but not write; the program is copied where that user can run it.
+TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother) {
+    // As an unprivileged user in a directory it may enter but not write; the program is copied where that user can run
+    // it.
     const fs::path locked = scratch / "locked";
     const fs::path program = scratch / "timbrola";
     fs::create_directory(locked);
@@ -228,8 +219,7 @@ TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother
     ExpectTerminalRestored();
 }
 
-TEST_F(TerminalProgram, ATerminalTooSmallSaysSoAndTheDialogComesWhenItIsEnlarged)
-{
+TEST_F(TerminalProgram, ATerminalTooSmallSaysSoAndTheDialogComesWhenItIsEnlarged) {
     StartProgram(40, 6);
     ASSERT_TRUE(pane->WaitForText("too small")) << pane->Screen();
     EXPECT_NE(pane->Screen().find("46x8"), std::string::npos) << pane->Screen();
@@ -249,8 +239,7 @@ TEST_F(TerminalProgram, ATerminalTooSmallSaysSoAndTheDialogComesWhenItIsEnlarged
     ExpectTerminalRestored();
 }
 
-TEST_F(TerminalProgram, ASignalRestoresTheTerminalAndTheProgramDiesOfIt)
-{
+TEST_F(TerminalProgram, ASignalRestoresTheTerminalAndTheProgramDiesOfIt) {
     const struct {
         int signal;
         const char* key;  // typed at the terminal, or empty: sent with kill
@@ -272,8 +261,7 @@ TEST_F(TerminalProgram, ASignalRestoresTheTerminalAndTheProgramDiesOfIt)
     }
 }
 
-TEST(TerminalProgramStart, WithNeitherDisplayNorTerminalItPrintsOneLineAndExitsWithOne)
-{
+TEST(TerminalProgramStart, WithNeitherDisplayNorTerminalItPrintsOneLineAndExitsWithOne) {
     const fs::path dir = fs::temp_directory_path() / ("timbrola-no-terminal-" + std::to_string(getpid()));
     fs::create_directories(dir);
     int out[2], err[2];
@@ -297,7 +285,8 @@ TEST(TerminalProgramStart, WithNeitherDisplayNorTerminalItPrintsOneLineAndExitsW
     auto drain = [](int fd) {
         std::string text;
         char buffer[1024];
-        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
         close(fd);
         return text;
     };

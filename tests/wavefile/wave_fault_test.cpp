@@ -32,16 +32,14 @@ protected:
     ScratchDirectory scratch;
 };
 
-std::size_t OpenDescriptorCount()
-{
+std::size_t OpenDescriptorCount() {
     return DirectoryEntries("/proc/self/fd").size();
 }
 
 // In a child limited to files of limit bytes, with SIGXFSZ ignored so that
 // writes past the limit fail instead of killing it: the writer's result, or
 // ChildSetupFailed, or 2 when the call left a descriptor open.
-int WriteUnderFileSizeLimit(rlim_t limit)
-{
+int WriteUnderFileSizeLimit(rlim_t limit) {
     return RunInChild([limit] {
         const rlimit fileSize{limit, limit};
         if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
@@ -56,14 +54,11 @@ int WriteUnderFileSizeLimit(rlim_t limit)
 // as root it drops to an unprivileged user, since root ignores permissions;
 // otherwise it removes its own write permission. Directories listed in
 // writable stay writable for that child.
-int RunWithoutWritePermission(const std::vector<std::string>& writable,
-                              const std::function<int()>& body)
-{
+int RunWithoutWritePermission(const std::vector<std::string>& writable, const std::function<int()>& body) {
     const bool root = geteuid() == 0;
     std::filesystem::permissions(".", root ? std::filesystem::perms(0755) : std::filesystem::perms(0555));
     for (const std::string& directory : writable) {
-        if (root && chown(directory.c_str(), NobodyId, NobodyId) != 0)
-            return ChildSetupFailed;
+        if (root && chown(directory.c_str(), NobodyId, NobodyId) != 0) return ChildSetupFailed;
     }
     return RunInChild([&] {
         if (root && (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
@@ -72,8 +67,7 @@ int RunWithoutWritePermission(const std::vector<std::string>& writable,
     });
 }
 
-TEST_F(WaveFaults, FileSizeLimitFailsTheWriteAndLeavesNothing)
-{
+TEST_F(WaveFaults, FileSizeLimitFailsTheWriteAndLeavesNothing) {
     // Nothing fits, part of the header, the header alone, all but one sample.
     for (rlim_t limit : {rlim_t{0}, rlim_t{20}, rlim_t{44}, ToneFileSize - 1}) {
         EXPECT_EQ(WriteUnderFileSizeLimit(limit), 0) << "limit " << limit;
@@ -83,8 +77,7 @@ TEST_F(WaveFaults, FileSizeLimitFailsTheWriteAndLeavesNothing)
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});
 }
 
-TEST_F(WaveFaults, FailedWriteKeepsAnExistingFileIntact)
-{
+TEST_F(WaveFaults, FailedWriteKeepsAnExistingFileIntact) {
     WriteTextFile("Tone.Wav", "earlier content");
     EXPECT_EQ(WriteUnderFileSizeLimit(100), 0);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});
@@ -92,16 +85,14 @@ TEST_F(WaveFaults, FailedWriteKeepsAnExistingFileIntact)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier content");
 }
 
-TEST_F(WaveFaults, KillInMidWriteLeavesNoPartialFileUnderTheName)
-{
+TEST_F(WaveFaults, KillInMidWriteLeavesNoPartialFileUnderTheName) {
     // SIGXFSZ at its default kills the child at the first write past the
     // limit, inside the sample write; only the temporary file can remain.
     WriteTextFile("Old.Wav", "earlier content");
     for (const char* name : {"New.Wav", "Old.Wav"}) {
         const int result = RunInChild([name] {
             const rlimit fileSize{100, 100};
-            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-                return ChildSetupFailed;
+            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return ChildSetupFailed;
             return WriteInstrumentWave(TestTone(330), name);
         });
         EXPECT_EQ(result, -1) << name << ": the child was to be killed by SIGXFSZ";
@@ -115,35 +106,30 @@ TEST_F(WaveFaults, KillInMidWriteLeavesNoPartialFileUnderTheName)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier content");
 }
 
-TEST_F(WaveFaults, UnwritableDirectoryFails)
-{
-    const int result =
-        RunWithoutWritePermission({}, [] { return WriteInstrumentWave(TestTone(330), "Tone.Wav"); });
+TEST_F(WaveFaults, UnwritableDirectoryFails) {
+    const int result = RunWithoutWritePermission({}, [] { return WriteInstrumentWave(TestTone(330), "Tone.Wav"); });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(DirectoryEntries().empty());
 }
 
-TEST_F(WaveFaults, TemporaryFileLivesBesideTheTarget)
-{
+TEST_F(WaveFaults, TemporaryFileLivesBesideTheTarget) {
     // Only the target's own directory is writable, so the write can only
     // succeed when the temporary file is made there.
     std::filesystem::create_directory("sounds");
-    const int result = RunWithoutWritePermission(
-        {"sounds"}, [] { return WriteInstrumentWave(TestTone(330), "sounds/Tone.Wav"); });
+    const int result =
+        RunWithoutWritePermission({"sounds"}, [] { return WriteInstrumentWave(TestTone(330), "sounds/Tone.Wav"); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(DirectoryEntries("sounds"), std::vector<std::string>{"Tone.Wav"});
 }
 
-TEST_F(WaveFaults, NameTakenByADirectoryFailsWithoutLeftovers)
-{
+TEST_F(WaveFaults, NameTakenByADirectoryFailsWithoutLeftovers) {
     std::filesystem::create_directories("Tone.Wav/inside");
     EXPECT_EQ(WriteInstrumentWave(TestTone(330), "Tone.Wav"), 0);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});
     EXPECT_EQ(DirectoryEntries("Tone.Wav"), std::vector<std::string>{"inside"});
 }
 
-TEST_F(WaveFaults, PlantedLinkIsReplacedNotFollowed)
-{
+TEST_F(WaveFaults, PlantedLinkIsReplacedNotFollowed) {
     std::filesystem::create_directory("elsewhere");
     WriteTextFile("elsewhere/victim", "must stay");
     const struct {
@@ -164,8 +150,7 @@ TEST_F(WaveFaults, PlantedLinkIsReplacedNotFollowed)
     EXPECT_EQ(std::string(victim.begin(), victim.end()), "must stay");
 }
 
-TEST_F(WaveFaults, PermissionsFollowTheUmask)
-{
+TEST_F(WaveFaults, PermissionsFollowTheUmask) {
     const mode_t previous = umask(0);
     for (mode_t mask : {mode_t{0000}, mode_t{0002}, mode_t{0022}, mode_t{0077}, mode_t{0277}}) {
         umask(mask);

@@ -31,13 +31,11 @@ struct IndependentReading {
     std::vector<short> samples;
 };
 
-IndependentReading ReadWithLibsndfile(const std::string& path)
-{
+IndependentReading ReadWithLibsndfile(const std::string& path) {
     IndependentReading reading;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return reading;
+    if (file == nullptr) return reading;
     reading.opened = true;
     reading.format = info.format;
     reading.channels = info.channels;
@@ -51,16 +49,14 @@ IndependentReading ReadWithLibsndfile(const std::string& path)
 }
 
 // Unsigned 8-bit samples as libsndfile widens them: centred on 128, times 256.
-std::vector<short> WidenedSamples(const std::vector<uint8_t>& bytes)
-{
+std::vector<short> WidenedSamples(const std::vector<uint8_t>& bytes) {
     std::vector<short> widened;
     for (uint8_t byte : bytes)
         widened.push_back(static_cast<short>((byte - 128) * 256));
     return widened;
 }
 
-TEST(WaveSampleCount, WholeSamplesRoundedUpToEven)
-{
+TEST(WaveSampleCount, WholeSamplesRoundedUpToEven) {
     const struct {
         int16_t duration;
         int32_t samples;
@@ -77,26 +73,23 @@ TEST(WaveSampleCount, WholeSamplesRoundedUpToEven)
         EXPECT_EQ(WaveSampleCount(c.duration), c.samples) << c.duration << " ms";
 }
 
-TEST_F(WaveLayout, HeaderBytesAreTheRiffPcmLayout)
-{
+TEST_F(WaveLayout, HeaderBytesAreTheRiffPcmLayout) {
     ASSERT_EQ(WriteInstrumentWave(TestTone(313), "Tone.Wav"), 1);
     const std::vector<uint8_t> bytes = ReadBytes("Tone.Wav");
     ASSERT_EQ(bytes.size(), 44u + 6902u);
     const std::vector<uint8_t> expected = {
-        'R', 'I', 'F', 'F', 0x1A, 0x1B, 0x00, 0x00,  // 6,902 + 36
-        'W', 'A', 'V', 'E', 'f',  'm',  't',  ' ',
-        0x10, 0x00, 0x00, 0x00,                      // format record of 16 bytes
-        0x01, 0x00, 0x01, 0x00,                      // PCM, mono
-        0x22, 0x56, 0x00, 0x00,                      // 22,050 frames a second
-        0x22, 0x56, 0x00, 0x00,                      // 22,050 bytes a second
-        0x01, 0x00, 0x08, 0x00,                      // 1 byte a frame, 8 bits
-        'd', 'a', 't', 'a', 0xF6, 0x1A, 0x00, 0x00,  // 6,902 samples
+        'R',  'I',  'F',  'F',  0x1A, 0x1B, 0x00, 0x00,                          // 6,902 + 36
+        'W',  'A',  'V',  'E',  'f',  'm',  't',  ' ',  0x10, 0x00, 0x00, 0x00,  // format record of 16 bytes
+        0x01, 0x00, 0x01, 0x00,                                                  // PCM, mono
+        0x22, 0x56, 0x00, 0x00,                                                  // 22,050 frames a second
+        0x22, 0x56, 0x00, 0x00,                                                  // 22,050 bytes a second
+        0x01, 0x00, 0x08, 0x00,                                                  // 1 byte a frame, 8 bits
+        'd',  'a',  't',  'a',  0xF6, 0x1A, 0x00, 0x00,                          // 6,902 samples
     };
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 44), expected);
 }
 
-TEST_F(WaveLayout, SizeFieldsFollowTheSampleCount)
-{
+TEST_F(WaveLayout, SizeFieldsFollowTheSampleCount) {
     for (int16_t duration : {1, 23, 313, 330, 360, 2972}) {
         const std::string name = "Tone" + std::to_string(duration) + ".Wav";
         ASSERT_EQ(WriteInstrumentWave(TestTone(duration), name.c_str()), 1) << name;
@@ -109,8 +102,7 @@ TEST_F(WaveLayout, SizeFieldsFollowTheSampleCount)
     EXPECT_EQ(DirectoryEntries().size(), 6u) << "no temporary file stays behind";
 }
 
-TEST_F(WaveLayout, IndependentReaderAgreesWithTheRenderer)
-{
+TEST_F(WaveLayout, IndependentReaderAgreesWithTheRenderer) {
     struct Case {
         std::string name;
         Instrument instrument;
@@ -128,8 +120,7 @@ TEST_F(WaveLayout, IndependentReaderAgreesWithTheRenderer)
         // both start from the same phase table.
         const std::vector<uint8_t> rendered = RenderInChild(c.instrument, sampleCount);
         ASSERT_EQ(rendered.size(), static_cast<std::size_t>(sampleCount)) << c.name;
-        ASSERT_EQ(RunInChild([&] { return WriteInstrumentWave(c.instrument, c.name.c_str()); }), 1)
-            << c.name;
+        ASSERT_EQ(RunInChild([&] { return WriteInstrumentWave(c.instrument, c.name.c_str()); }), 1) << c.name;
 
         EXPECT_EQ(std::filesystem::file_size(c.name), c.fileSize) << c.name;
         const IndependentReading reading = ReadWithLibsndfile(c.name);
@@ -142,8 +133,7 @@ TEST_F(WaveLayout, IndependentReaderAgreesWithTheRenderer)
     }
 }
 
-TEST_F(WaveLayout, ExistingFileIsReplacedWhole)
-{
+TEST_F(WaveLayout, ExistingFileIsReplacedWhole) {
     WriteTextFile("Tone.Wav", std::string(20000, 'x'));
     ASSERT_EQ(WriteInstrumentWave(TestTone(360), "Tone.Wav"), 1);
     const std::vector<uint8_t> bytes = ReadBytes("Tone.Wav");
@@ -152,8 +142,7 @@ TEST_F(WaveLayout, ExistingFileIsReplacedWhole)
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});
 }
 
-TEST_F(WaveLayout, FileInASubdirectoryIsWrittenThere)
-{
+TEST_F(WaveLayout, FileInASubdirectoryIsWrittenThere) {
     std::filesystem::create_directory("sounds");
     ASSERT_EQ(WriteInstrumentWave(TestTone(330), "sounds/Tone.Wav"), 1);
     EXPECT_EQ(std::filesystem::file_size("sounds/Tone.Wav"), 44u + 7276u);
@@ -161,8 +150,7 @@ TEST_F(WaveLayout, FileInASubdirectoryIsWrittenThere)
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"sounds"});
 }
 
-TEST_F(WaveLayout, UnwritableSoundsAreRefusedWithoutAFile)
-{
+TEST_F(WaveLayout, UnwritableSoundsAreRefusedWithoutAFile) {
     // Negative durations give a negative count; 0 ms gives no samples at all;
     // from 2,973 ms on the count no longer fits the 16-bit buffer size.
     for (int16_t duration : {-32768, -1, 0, 2973, 32767})

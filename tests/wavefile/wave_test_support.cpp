@@ -29,12 +29,9 @@ struct SharedBytes {
     std::size_t size;
 
     explicit SharedBytes(std::size_t count)
-        : bytes(static_cast<uint8_t*>(
-              mmap(nullptr, count, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0))),
-          size(count)
-    {
-        if (bytes == MAP_FAILED)
-            throw std::runtime_error("mmap failed");
+        : bytes(static_cast<uint8_t*>(mmap(nullptr, count, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0))),
+          size(count) {
+        if (bytes == MAP_FAILED) throw std::runtime_error("mmap failed");
     }
     ~SharedBytes() { munmap(bytes, size); }
     SharedBytes(const SharedBytes&) = delete;
@@ -43,46 +40,37 @@ struct SharedBytes {
 
 }  // namespace
 
-int RunInChild(const std::function<int()>& body)
-{
+int RunInChild(const std::function<int()>& body) {
     const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0)
-        _exit(body());
+    if (child < 0) return -1;
+    if (child == 0) _exit(body());
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
+        if (errno != EINTR) return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount)
-{
+std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount) {
     const std::size_t size = static_cast<std::size_t>(sampleCount);
     SharedBytes shared(size);
     const int status = RunInChild([&] {
         RenderInstrument(instrument, shared.bytes, sampleCount);
         return 0;
     });
-    if (status != 0)
-        return {};
+    if (status != 0) return {};
     return std::vector<uint8_t>(shared.bytes, shared.bytes + size);
 }
 
-Instrument TestTone(int16_t duration)
-{
+Instrument TestTone(int16_t duration) {
     return Instrument{duration, 1, TonePartial};
 }
 
-void WriteTextFile(const std::string& path, const std::string& text)
-{
+void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::vector<std::string> DirectoryEntries(const std::string& path)
-{
+std::vector<std::string> DirectoryEntries(const std::string& path) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path))
         names.push_back(entry.path().filename().string());
@@ -90,9 +78,7 @@ std::vector<std::string> DirectoryEntries(const std::string& path)
     return names;
 }
 
-uint32_t Le32At(const std::vector<uint8_t>& bytes, std::size_t offset)
-{
+uint32_t Le32At(const std::vector<uint8_t>& bytes, std::size_t offset) {
     return static_cast<uint32_t>(bytes.at(offset)) | static_cast<uint32_t>(bytes.at(offset + 1)) << 8 |
-           static_cast<uint32_t>(bytes.at(offset + 2)) << 16 |
-           static_cast<uint32_t>(bytes.at(offset + 3)) << 24;
+           static_cast<uint32_t>(bytes.at(offset + 2)) << 16 | static_cast<uint32_t>(bytes.at(offset + 3)) << 24;
 }
