@@ -20,6 +20,7 @@
 #include "render/instrument.h"
 #include "render/renderer.h"
 #include "tests/render/reference_renderer.h"
+#include "tests/support/scratch_directory.h"
 #include "wavefile/wave_writer.h"
 
 namespace {
@@ -184,35 +185,8 @@ void BM_AllThreeInterleaved(benchmark::State& state) {
     Interleaved = fastest;
 }
 
-// A scratch directory made current for its lifetime, then removed with its files.
-struct ScratchDirectory {
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::path path;
-
-    ScratchDirectory() {
-        std::string name = (std::filesystem::temp_directory_path() / "timbrola-bench-XXXXXX").string();
-        path = mkdtemp(name.data()) != nullptr ? std::filesystem::path(name) : std::filesystem::path();
-        if (!path.empty()) {
-            std::filesystem::current_path(path);
-        }
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        if (!path.empty()) {
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-};
-
 void BM_WriteThreeWaveFiles(benchmark::State& state) {
     const ScratchDirectory scratch;
-    if (scratch.path.empty()) {
-        state.SkipWithError("no scratch directory");
-        return;
-    }
     for (auto _ : state) {
         for (int k = 0; k < BuiltInInstrumentCount; ++k) {
             if (WriteInstrumentWave(Instruments[k], SoundFileNames[k]) != 1) {

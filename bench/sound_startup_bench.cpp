@@ -4,7 +4,8 @@
 // start and device open). Uses the PulseAudio server named by PULSE_SERVER,
 // else starts one of its own with a null sink. Reports the medians of both
 // in milliseconds and their ratio, measured alternately in one run.
-#include "tests/sound/sound_fixture.h"
+#include "tests/support/null_sink_server.h"
+#include "tests/support/scratch_directory.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -88,10 +89,10 @@ BENCHMARK(StartUpToFirstRequest)->UseManualTime()->Iterations(50)->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<soundtest::ScratchDir> scratch;
-    std::optional<soundtest::NullSinkServer> server;
+    std::optional<ScratchDirectory> scratch;
+    std::optional<NullSinkServer> server;
     if (!std::getenv("PULSE_SERVER")) {
-        scratch.emplace();
+        scratch.emplace(ScratchDirectory::Use::Aside);
         server.emplace(scratch->Path());
         if (server->Started()) setenv("PULSE_SERVER", server->Address().c_str(), 1);
     }

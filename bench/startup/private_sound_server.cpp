@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "tests/support/wait_until.h"
+
 namespace {
 
 constexpr int SampleRate = 22050;
@@ -15,20 +17,21 @@ constexpr std::size_t Fragment = 32;  // bytes: 1.45 ms
 }  // namespace
 
 PrivateSoundServer::PrivateSoundServer(const std::filesystem::path& folder)
-    : server_(folder, soundtest::NullSinkServer::Transport::SharedMemory) {
+    : server_(folder, NullSinkServer::Transport::SharedMemory) {
     if (!server_.Started()) return;
     const pa_sample_spec format{PA_SAMPLE_U8, SampleRate, 1};
     pa_buffer_attr buffering{};
     buffering.maxlength = static_cast<uint32_t>(-1);
     buffering.fragsize = Fragment;
     const std::string address = server_.Address();
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!recorder_ && Clock::now() < deadline) {
-        int error = 0;
-        recorder_ = pa_simple_new(address.c_str(), "startup_bench", PA_STREAM_RECORD, "cap.monitor", "monitor", &format,
-                                  nullptr, &buffering, &error);
-        if (!recorder_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitUntil(
+        [&] {
+            int error = 0;
+            recorder_ = pa_simple_new(address.c_str(), "startup_bench", PA_STREAM_RECORD, "cap.monitor", "monitor",
+                                      &format, nullptr, &buffering, &error);
+            return recorder_ != nullptr;
+        },
+        std::chrono::seconds(10));
     if (recorder_) recording_ = std::thread(&PrivateSoundServer::Record, this);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/sound/sound_fixture.h"
+#include "tests/support/null_sink_server.h"
 
 struct pa_simple;
 
@@ -41,7 +41,7 @@ public:
 private:
     void Record();
 
-    soundtest::NullSinkServer server_;
+    NullSinkServer server_;
     pa_simple* recorder_ = nullptr;
     std::atomic<bool> stopping_{false};
     std::atomic<Clock::rep> firstSample_{0};  // 0: none yet

@@ -14,8 +14,6 @@
 // and one 1.45 ms monitor fragment). Goal: under 10 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -37,6 +35,8 @@
 #include "platform/qt/qt_front_end.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_directory.h"
 
 extern char** environ;
 
@@ -85,10 +85,10 @@ int RunStartupChild() {
         Close);
 }
 
-fs::path NewDirectory(const fs::path& parent, const char* stem) {
-    std::string pattern = (parent / (std::string(stem) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
+// A new folder of that name in parent.
+fs::path NewDirectory(const fs::path& parent, const char* name) {
+    fs::create_directory(parent / name);
+    return parent / name;
 }
 
 // A 0700 folder for XDG_RUNTIME_DIR inside scratch.
@@ -108,11 +108,9 @@ struct Start {
 Start StartOnce(const fs::path& directory, const fs::path& runtime) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], ReadyDescriptor);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-
+    ChildSetup setup;
+    setup.descriptors = {{ready[1], ReadyDescriptor}};
+    setup.directory = directory;
     std::vector<std::string> variables = {"XDG_RUNTIME_DIR=" + runtime.string(), "SDL_AUDIODRIVER=dummy"};
     if (!std::getenv("QT_QPA_PLATFORM")) variables.emplace_back("QT_QPA_PLATFORM=offscreen");
     for (char** variable = environ; *variable; ++variable) {
@@ -120,40 +118,30 @@ Start StartOnce(const fs::path& directory, const fs::path& runtime) {
         if (!entry.starts_with("XDG_RUNTIME_DIR=") && !entry.starts_with("SDL_AUDIODRIVER="))
             variables.emplace_back(entry);
     }
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    char program[] = "/proc/self/exe";
-    char flag[] = "--startup-child";
-    char* argv[] = {program, flag, nullptr};
+    setup.environment = std::move(variables);
 
     const Clock::time_point start = Clock::now();
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    ChildProcess child({"/proc/self/exe", ChildFlag}, setup);
     close(ready[1]);
     char signal = 0;
-    const bool signalled = spawned == 0 && read(ready[0], &signal, 1) == 1;
+    const bool signalled = child.Running() && read(ready[0], &signal, 1) == 1;
     const Clock::time_point end = Clock::now();
     Start result;
     const bool timed = signalled && read(ready[0], &result.pass, sizeof result.pass) == sizeof result.pass;
     close(ready[0]);
-    int status = -1;
-    if (spawned == 0) waitpid(child, &status, 0);
-    if (!timed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    if (!timed || child.Wait().code != 0) return {};
     result.ready = std::chrono::duration<double>(end - start).count();
     return result;
 }
 
 void StartupReady(benchmark::State& state) {
-    const fs::path scratch = NewDirectory(fs::temp_directory_path(), "timbrola-startup");
+    const ScratchDirectory scratchDirectory(ScratchDirectory::Use::Aside);
+    const fs::path& scratch = scratchDirectory.Path();
     const fs::path runtime = PrivateRuntimeDirectory(scratch);
     // The present files are the program's own, made by one untimed start.
     const fs::path present = NewDirectory(scratch, "present");
     if (StartOnce(present, runtime).ready < 0 || StartOnce(present, runtime).ready < 0) {
         state.SkipWithError("the program did not start");
-        fs::remove_all(scratch);
         return;
     }
     double missingTotal = 0, presentTotal = 0, passTotal = 0;
@@ -171,7 +159,6 @@ void StartupReady(benchmark::State& state) {
         passTotal += missing.pass;
         state.SetIterationTime(missing.ready + found.ready);
     }
-    fs::remove_all(scratch);
     using benchmark::Counter;
     state.counters["empty_dir_ms"] = Counter(missingTotal * 1e3, Counter::kAvgIterations);
     state.counters["files_present_ms"] = Counter(presentTotal * 1e3, Counter::kAvgIterations);
@@ -188,7 +175,8 @@ QPushButton* PlayButton(const char* name) {
 }
 
 void ClickToFirstSample(benchmark::State& state) {
-    const fs::path scratch = NewDirectory(fs::temp_directory_path(), "timbrola-click");
+    const ScratchDirectory scratchDirectory(ScratchDirectory::Use::Aside);
+    const fs::path& scratch = scratchDirectory.Path();
     const fs::path runtime = PrivateRuntimeDirectory(scratch);
     {
         PrivateSoundServer server(scratch);
@@ -237,7 +225,6 @@ void ClickToFirstSample(benchmark::State& state) {
             }
         }
     }
-    fs::remove_all(scratch);
 }
 BENCHMARK(ClickToFirstSample)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);
 

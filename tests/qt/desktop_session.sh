@@ -1,7 +1,7 @@
 # A desktop of the test's own, for bash scripts that source this file: an X
 # server (Xvfb, display number of its own choosing), a window manager
-# (openbox) and a sound server (PulseAudio with one null sink "cap" in the
-# sound files' format, 8-bit mono at 22,050 Hz, without rewinds). Every
+# (openbox) and a sound server (tests/support/null-sink-server: PulseAudio
+# with one null sink "cap" in the sound files' format). Every
 # process started here is stopped by pid when the script exits, and the
 # scratch folder $work is removed.
 
@@ -52,11 +52,7 @@ start_x_desktop() {
 
 # PulseAudio on a private socket; exports PULSE_SERVER.
 start_sound_server() {
-  # Without norewinds the sink drops a stream's first samples; with shared memory this server version
-  # now and then aborts when a stream closes while it records.
-  HOME="$work/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr --disable-shm=yes \
-    --load="module-null-sink sink_name=cap rate=22050 format=u8 channels=1 norewinds=1" \
-    --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+  HOME="$work/home" bash "$(dirname "${BASH_SOURCE[0]}")/../support/null-sink-server" "$work" >"$work/pulse.log" 2>&1 &
   started+=($!)
   export PULSE_SERVER="unix:$work/native"
   wait_for 20 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$work/pulse.log")"

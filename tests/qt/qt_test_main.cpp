@@ -3,41 +3,23 @@
 // directory, one QApplication for the whole run, and the audio device as a
 // file (SDL's disk driver) so that playback can be read back.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "tests/qt/offscreen_session.h"
-
-namespace {
-
-std::filesystem::path MakePrivateDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-qt-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    chmod(pattern.c_str(), 0700);
-    return pattern;
-}
-
-}  // namespace
+#include "tests/support/scratch_directory.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    const std::filesystem::path session = MakePrivateDirectory();
+    const ScratchDirectory sessionDirectory(ScratchDirectory::Use::Aside);  // 0700, as a runtime directory must be
+    const std::filesystem::path& session = sessionDirectory.Path();
     setenv("QT_QPA_PLATFORM", TIMBROLA_TEST_PLATFORM, 1);
     setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     setenv("SDL_DISKAUDIOFILE", DiskAudioFile(session).c_str(), 1);
-    int status = 0;
-    {
-        QApplication application(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        status = RUN_ALL_TESTS();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(session, ignored);
-    return status;
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
 }

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DecodeSoundFile, RefusesWhatIsNoPlayableSound) {
-    const soundtest::ScratchDir scratch;
+    const ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     std::ofstream(scratch / "empty.wav");
     std::ofstream(scratch / "text.wav") << "This is not a sound, only a text that says so.\n";
     std::ofstream(scratch / "header-only.wav", std::ios::binary).write("RIFF\x04\0\0\0WAVE", 12);
@@ -29,7 +29,7 @@ TEST(DecodeSoundFile, RefusesWhatIsNoPlayableSound) {
 }
 
 TEST(DecodeSoundFile, AWaveWithoutFramesIsAnEmptySound) {
-    const soundtest::ScratchDir scratch;
+    const ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     soundtest::WriteU8MonoWave(scratch / "silent.wav", 11025, {});
     const auto sound = platform::DecodeSoundFile(scratch / "silent.wav");
     ASSERT_TRUE(sound);
@@ -40,7 +40,7 @@ TEST(DecodeSoundFile, AWaveWithoutFramesIsAnEmptySound) {
 }
 
 TEST(DecodeSoundFile, ATruncatedWaveGivesTheFramesPresent) {
-    const soundtest::ScratchDir scratch;
+    const ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     std::vector<std::uint8_t> samples(1000);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::uint8_t>(i * 37 + 11);

@@ -113,7 +113,7 @@ protected:
         return WriteSound(directory / (name + ".wav"), 3000 + 100 * seed, seed);
     }
 
-    soundtest::ScratchDir scratch;
+    ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     std::map<std::string, std::string> environment;
 };
 

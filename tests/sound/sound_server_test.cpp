@@ -3,6 +3,7 @@
 // sink's monitor. Skipped where pulseaudio, parec or pactl is not installed.
 #include "platform/winapi.h"
 #include "sound_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -24,38 +25,37 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t Silence = 0x80;
 
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path parec = soundtest::FindProgram("parec");
-        pactl = soundtest::FindProgram("pactl");
-        if (soundtest::FindProgram("pulseaudio").empty() || parec.empty() || pactl.empty())
+        const fs::path parec = FindProgram("parec");
+        pactl = FindProgram("pactl");
+        if (FindProgram("pulseaudio").empty() || parec.empty() || pactl.empty())
             GTEST_SKIP() << "PulseAudio is not installed";
         server.emplace(scratch.Path());
         ASSERT_TRUE(server->Started()) << "the sound server did not come up";
         environment = server->ClientEnvironment();
         recorder.emplace(std::vector<std::string>{parec.string(), "--device=cap.monitor", "--format=u8", "--rate=22050",
                                                   "--channels=1", "--raw"},
-                         environment, Capture());
+                         ClientSetup(Capture()));
         ASSERT_TRUE(recorder->Running());
         ASSERT_TRUE(WaitUntil([&] { return Recording(); })) << "the recorder did not connect";
+    }
+
+    // A client of the test's server with its output in a file.
+    ChildSetup ClientSetup(const fs::path& output) const {
+        ChildSetup setup;
+        setup.environment = environment;
+        setup.output = output;
+        setup.errors = output.string() + ".stderr";
+        return setup;
     }
 
     fs::path Capture() const { return scratch / "capture.raw"; }
 
     // True once the server lists the recorder's stream.
     bool Recording() {
-        soundtest::ChildProcess list({pactl.string(), "list", "short", "source-outputs"}, environment,
-                                     scratch / "outputs.txt");
+        ChildProcess list({pactl.string(), "list", "short", "source-outputs"}, ClientSetup(scratch / "outputs.txt"));
         list.Wait();
         return !ReadBytes(scratch / "outputs.txt").empty();
     }
@@ -71,11 +71,11 @@ protected:
         return probe;
     }
 
-    soundtest::ScratchDir scratch;
+    ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     fs::path pactl;
     std::vector<std::string> environment;
-    std::optional<soundtest::NullSinkServer> server;
-    std::optional<soundtest::ChildProcess> recorder;  // ends before the server
+    std::optional<NullSinkServer> server;
+    std::optional<ChildProcess> recorder;  // ends before the server
 };
 
 TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn) {

@@ -32,7 +32,7 @@ void PrintTo(const LookupCase& c, std::ostream* out) {
 
 class ThemeLookupTest : public ::testing::TestWithParam<LookupCase> {};
 
-std::string Absolute(const soundtest::ScratchDir& scratch, const std::string& list) {
+std::string Absolute(const ScratchDirectory& scratch, const std::string& list) {
     std::string result;
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -47,7 +47,7 @@ std::string Absolute(const soundtest::ScratchDir& scratch, const std::string& li
 
 TEST_P(ThemeLookupTest, FindsTheFirstCopyInXdgOrder) {
     const LookupCase& c = GetParam();
-    const soundtest::ScratchDir scratch;
+    const ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     for (const std::string& file : c.files) {
         fs::create_directories((scratch / file).parent_path());
         std::ofstream(scratch / file).put('x');
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 TEST(ThemeLookup, EmptyDataDirsMeansTheSystemDirectories) {
-    const soundtest::ScratchDir scratch;
+    const ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     setenv("HOME", scratch.Path().c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_DATA_DIRS");
@@ -125,7 +125,7 @@ TEST(ThemeLookup, EmptyDataDirsMeansTheSystemDirectories) {
 }
 
 TEST(ThemeLookup, FollowsSymbolicLinks) {
-    const soundtest::ScratchDir scratch;
+    const ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     fs::create_directories(scratch / InA);
     std::ofstream(scratch / "real.oga").put('x');
     fs::create_symlink(scratch / "real.oga", scratch / (InA + "bell.oga"));

@@ -1,42 +1,30 @@
-// A fresh directory for one test, made the current directory while it lives
-// and removed with everything in it afterwards.
+// A fresh directory under the temporary directory for one test or benchmark,
+// removed with everything in it afterwards; made the current directory while
+// it lives unless asked to stay aside.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 class ScratchDirectory {
 public:
-    ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
+    enum class Use { MakeCurrent, Aside };
+
+    // The directory is mode 0700; throws std::runtime_error when none can be made.
+    explicit ScratchDirectory(Use use = Use::MakeCurrent);
+    ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
 private:
-    std::filesystem::path previous_;
+    std::filesystem::path previous_;  // empty when the current directory was left alone
     std::filesystem::path path_;
 };
 
 // The whole content of a file; empty when it can't be read.
-inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<unsigned char> ReadBytes(const std::filesystem::path& file);
+std::string ReadText(const std::filesystem::path& file);

@@ -5,12 +5,13 @@
 // so Ctrl+C reaches it alone. DIR/pid holds its process id once it runs;
 // DIR/status holds "exit N" or "signal N" once it has ended.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -28,26 +29,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    signal(SIGTTOU, SIG_IGN);  // handing the terminal over and taking it back
-    const pid_t child = fork();
-    if (child < 0) return 2;
-    if (child == 0) {
-        setpgid(0, 0);
-        tcsetpgrp(STDIN_FILENO, getpid());
-        signal(SIGTTOU, SIG_DFL);
-        execvp(argv[2], argv + 2);
-        _exit(127);
+    signal(SIGTTOU, SIG_IGN);  // taking the terminal back
+    ChildSetup setup;
+    setup.foregroundOf = STDIN_FILENO;
+    ChildProcess program(std::vector<std::string>(argv + 2, argv + argc), setup);
+    if (program.Running()) {
+        WriteFile(dir + "/pid", std::to_string(program.Pid()));
+        const ExitStatus status = program.Wait();
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        WriteFile(dir + "/status",
+                  status.signal ? "signal " + std::to_string(status.signal) : "exit " + std::to_string(status.code));
+    } else {
+        WriteFile(dir + "/status", "exit 127");  // as a shell reports a program it can't run
     }
-    setpgid(child, child);
-    tcsetpgrp(STDIN_FILENO, child);
-    WriteFile(dir + "/pid", std::to_string(child));
-
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    tcsetpgrp(STDIN_FILENO, getpgrp());
-    WriteFile(dir + "/status", WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                                   : "exit " + std::to_string(WEXITSTATUS(status)));
     while (true)
         pause();
 }

@@ -2,15 +2,8 @@
 #include "terminal_fixture.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 TerminalFixture::TerminalFixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "timbrola-terminal-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
-    scratch = pattern;
-    work = scratch / "work";
-    run = scratch / "run";
     std::filesystem::create_directories(work);
     std::filesystem::create_directories(run);
     // Others may read and enter: some tests run the program as another user.
@@ -21,10 +14,8 @@ TerminalFixture::TerminalFixture() {
 }
 
 TerminalFixture::~TerminalFixture() {
+    // The pane's processes keep files of run/ open until it is gone.
     pane.reset();
-    std::error_code ignored;
-    std::filesystem::permissions(scratch, std::filesystem::perms::all, ignored);
-    std::filesystem::remove_all(scratch, ignored);
 }
 
 std::vector<std::string> TerminalFixture::Environment() const {
@@ -50,8 +41,7 @@ TmuxPane& TerminalFixture::Start(const std::vector<std::string>& command, int co
 }
 
 std::vector<unsigned char> TerminalFixture::CapturedSound() const {
-    std::ifstream file(run / "sound.raw", std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return ReadBytes(run / "sound.raw");
 }
 
 void TerminalFixture::ExpectTerminalRestored() const {

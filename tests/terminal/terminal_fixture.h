@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
 #include "tmux_pane.h"
 
 class TerminalFixture : public ::testing::Test {
@@ -29,6 +30,7 @@ protected:
     // The terminal is as the program found it: main screen, cursor shown, no mouse reports, keypad in normal mode.
     void ExpectTerminalRestored() const;
 
-    std::filesystem::path scratch, work, run;
+    ScratchDirectory scratchDirectory{ScratchDirectory::Use::Aside};
+    std::filesystem::path scratch = scratchDirectory.Path(), work = scratch / "work", run = scratch / "run";
     std::unique_ptr<TmuxPane> pane;
 };

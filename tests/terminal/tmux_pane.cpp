@@ -1,30 +1,16 @@
 // The tmux pane driven through tmux's command line.
 #include "tmux_pane.h"
 
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdlib>
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_directory.h"
 
 #ifndef PANE_RUNNER
 #error "PANE_RUNNER must name the pane_runner executable"
 #endif
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
@@ -33,44 +19,6 @@ std::string Trimmed(std::string text) {
 }
 
 }  // namespace
-
-std::string RunCommand(const std::vector<std::string>& argv) {
-    // A file, not a pipe: a tmux server started by the command keeps its standard output open.
-    const int output = memfd_create("command-output", MFD_CLOEXEC);
-    if (output < 0) throw std::runtime_error("memfd_create failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        close(output);
-        throw std::runtime_error("could not start " + argv[0]);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = pread(output, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;)
-        text.append(buffer, static_cast<std::size_t>(got));
-    close(output);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " " + argv[1] + " failed");
-    return text;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 TmuxPane::TmuxPane(const std::string& runDir, const std::string& workDir, int columns, int rows,
                    const std::vector<std::string>& command, const std::vector<std::string>& environment)
@@ -135,12 +83,12 @@ bool TmuxPane::WaitForText(const std::string& text, std::chrono::milliseconds li
 
 pid_t TmuxPane::ProgramPid() const {
     pid_t pid = 0;
-    WaitUntil([&] { return (pid = std::atoi(ReadFile(runDir_ + "/pid").c_str())) > 0; });
+    WaitUntil([&] { return (pid = std::atoi(ReadText(runDir_ + "/pid").c_str())) > 0; });
     return pid;
 }
 
 std::optional<std::string> TmuxPane::Status() const {
-    const std::string status = Trimmed(ReadFile(runDir_ + "/status"));
+    const std::string status = Trimmed(ReadText(runDir_ + "/status"));
     if (status.empty()) return std::nullopt;
     return status;
 }

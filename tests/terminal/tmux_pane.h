@@ -8,18 +8,12 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "styled_screen.h"
-
-// Runs argv, waits for it and returns what it wrote to standard output; throws if it fails to start or exits non-zero.
-std::string RunCommand(const std::vector<std::string>& argv);
-
-// Polls condition every 20 ms until it holds or the limit passes; returns whether it held.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(30));
+#include "tests/support/wait_until.h"
 
 class TmuxPane {
 public:

@@ -1,0 +1,36 @@
+#include "tests/support/null_sink_server.h"
+
+#include <cstdlib>
+
+#include "tests/support/wait_until.h"
+
+#ifndef NULL_SINK_SERVER
+#error "NULL_SINK_SERVER must name the null-sink-server script"
+#endif
+
+NullSinkServer::NullSinkServer(const std::filesystem::path& folder, Transport transport) : socket_(folder / "native") {
+    if (FindProgram("pulseaudio").empty()) return;
+    std::filesystem::create_directories(folder / "home");
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    environment_ = {"HOME=" + (folder / "home").string(), "XDG_RUNTIME_DIR=" + (folder / "run").string()};
+    ChildSetup setup;
+    setup.environment = environment_;
+    const char* path = std::getenv("PATH");
+    setup.environment->push_back(std::string("PATH=") + (path ? path : "/usr/bin:/bin"));
+    setup.input = "/dev/null";
+    setup.output = "/dev/null";
+    setup.errors = folder / "server.log";
+    std::vector<std::string> command = {"bash", NULL_SINK_SERVER, folder.string()};
+    if (transport == Transport::SharedMemory) command.push_back("--shared-memory");
+    process_.emplace(command, setup);
+    if (!process_->Running()) return;
+    started_ = WaitUntil([&] { return std::filesystem::exists(socket_); }, std::chrono::seconds(10));
+}
+
+std::vector<std::string> NullSinkServer::ClientEnvironment() const {
+    std::vector<std::string> client = environment_;
+    client.push_back("PULSE_SERVER=" + Address());
+    return client;
+}
