@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "platform/dialog/dialog_manager.h"
-#include "tests/qt/forwarding_front_end.h"
+#include "platform/dialog/forwarding_front_end.h"
 
-class ReadyObserver : public ForwardingFrontEnd {
+class ReadyObserver : public platform::ForwardingFrontEnd {
 public:
     // Called at each idle moment once ready, with the dialog's id; false
     // when it did nothing, and the observer waits a little for Qt input.

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/qt/forwarding_front_end.h"
+#include "platform/dialog/forwarding_front_end.h"
 
-class ScriptedFrontEnd : public ForwardingFrontEnd {
+class ScriptedFrontEnd : public platform::ForwardingFrontEnd {
 public:
     struct Step {
         std::string what;             // named in the failure when it never becomes ready
