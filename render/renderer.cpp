@@ -1,186 +1,50 @@
 // The renderer: additive synthesis of one instrument into unsigned 8-bit
-// samples. Times are whole milliseconds, frequencies hertz, phases radians.
-// The work goes a stretch of up to 48 ms at a time and, within it, one partial
-// at a time: each envelope is looked up once per millisecond (22 or 23
-// samples), resuming from the segment it matched last; a silent partial
-// only has its phase stepped; each sounding one adds its terms to a sum per
-// sample, partial after partial, so each sample's sum still takes its terms
-// in partial order. The bytes are exactly those of evaluating every envelope
-// and oscillator sample by sample.
+// samples, on the exact path or on the vector path this CPU runs fastest.
+// The exact path goes a stretch of up to 48 ms at a time (see
+// render/synthesis_steps.cpp); the vector path gives the same bytes (see
+// render/vector_render.h).
 #include "render/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "render/render_paths.h"
+#include "render/synthesis_steps.h"
+#include "render/vector_paths.h"
+
 namespace {
 
-// Two pi as the renderer defines it (2 x 3.14159), in radians.
-constexpr double TwoPi = 6.28318;
+using namespace synthesis;
 
-// Phase advance of one hertz over one sample, in radians.
-constexpr double PhaseStepPerHertz = 6.28318 / 22050;
+// Most that SLEEF's 3.5-ulp sine and libm's sin() (below 1 ulp) can differ,
+// taken generously: 3.5 + 1 ulp of 1.0 is below 1e-15.
+constexpr double VectorSineError = 1e-14;
 
-// Most samples that share one millisecond: 22 or 23 at 22,050 per second.
-constexpr int32_t BlockCapacity = 23;
-
-// Most milliseconds rendered together, one partial at a time.
-constexpr int StretchMillis = 48;
-
-// Output byte of a zero sum; also what every sample is when the peak sum is 0.
-constexpr uint8_t SilenceByte = 127;
-
-// Two phases (radians) side by side, for arithmetic without branches.
-using PhasePair = double __attribute__((vector_size(16)));
-
-// The run's oscillator phases, one per partial index; zero at program start.
-double RunPhases[PhaseTableSize] = {};
-
-// Adds one sample's phase step (radians) and wraps once at two pi. The wrap
-// subtracts two pi or 0.0, and subtracting 0.0 leaves a phase as it is; done
-// on a vector it needs no branch, which would be mispredicted once per cycle.
-double Advance(double phase, double step) {
-    const PhasePair twoPi = {TwoPi, TwoPi};
-    const PhasePair none = {0.0, 0.0};
-    const PhasePair stepped = PhasePair{phase, 0.0} + PhasePair{step, 0.0};
-    return (stepped - (stepped >= twoPi ? twoPi : none))[0];
+void RenderExact(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    const int partialCount = std::clamp<int>(instrument.partialCount, 0, PhaseTableSize);
+    const int16_t peakSum = PeakSum(instrument, partialCount);
+    EnvelopeCursor cursors[PhaseTableSize];
+    int16_t previousTime = std::numeric_limits<int16_t>::min();
+    for (int32_t start = 0; start < sampleCount;) {
+        const Stretch stretch = LayOutStretch(start, sampleCount, StretchMillis, previousTime);
+        RenderExactStretch(instrument, partialCount, peakSum, stretch, cursors, phases, buffer + start);
+        start += stretch.begin[stretch.millis];
+    }
 }
 
-// Time of sample n in whole milliseconds: 32-bit product and quotient, kept
-// as 16 bits (both wrap as two's complement).
-int16_t SampleTime(int32_t n) {
-    const auto product = static_cast<int32_t>(static_cast<uint32_t>(n) * 1000u);
-    return static_cast<int16_t>(product / SampleRate);
-}
-
-// Where the scans of one partial's envelopes start (see EnvelopeValue).
-struct EnvelopeCursor {
-    int amplitude = 0;  // first amplitude segment to look at
-    int frequency = 0;  // first frequency segment to look at
-};
-
-// Value of an envelope at time t (ms): the first segment j with
-// points[j].time <= t <= points[j + 1].time, interpolated; 0.0 if none.
-// The scan starts at segment `first`, which is moved past every segment that
-// ends before t: while t does not decrease, none of those can match again.
-double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first) {
-    const int lastSegment = pointCount - 2;
-    while (first <= lastSegment && points[first + 1].time < t) {
-        ++first;
-    }
-    for (int j = first; j <= lastSegment; ++j) {
-        const EnvelopePoint& from = points[j];
-        const EnvelopePoint& to = points[j + 1];
-        if (from.time <= t && to.time >= t) {
-            if (from.value == 0 && to.value == 0) {
-                return 0.0;  // 0 (1 - r) + 0 r, with 0 <= r <= 1
-            }
-            const auto elapsed = static_cast<int16_t>(t - from.time);
-            const auto span = static_cast<int16_t>(to.time - from.time);
-            const double r = static_cast<double>(elapsed) / span;
-            return from.value * (1 - r) + to.value * r;
-        }
-    }
-    return 0.0;
-}
-
-// Sum of the partials' amplitude peaks, each peak taken from 0 up, in 16 bits.
-int16_t PeakSum(const Instrument& instrument, int partialCount) {
-    int16_t sum = 0;
-    for (int k = 0; k < partialCount; ++k) {
-        const Partial& partial = instrument.partials[k];
-        int16_t peak = 0;
-        for (int j = 0; j < partial.ampPointCount; ++j) {
-            peak = std::max(peak, partial.ampPoints[j].value);
-        }
-        sum = static_cast<int16_t>(sum + peak);
-    }
-    return sum;
-}
-
-// Byte of one sample from its sum s: 127 (1 + s / peakSum), truncated toward
-// zero, low 8 bits.
-uint8_t OutputByte(double sum, int16_t peakSum) {
-    if (peakSum == 0) {
-        return SilenceByte;
-    }
-    const double v = 127.0 * (1.0 + sum / peakSum);
-    return static_cast<uint8_t>(static_cast<int32_t>(v));
-}
-
-// The milliseconds of a stretch of samples rendered together.
-struct Stretch {
-    int millis = 0;                    // milliseconds in the stretch
-    int16_t times[StretchMillis];      // t of each millisecond
-    bool timeFell[StretchMillis];      // t is below the one before: scans start over
-    int32_t begin[StretchMillis + 1];  // first sample of each, from the stretch's start;
-                                       // begin[millis] is the stretch's length
-};
-
-// Lays out the stretch that starts at sample start; previousTime is the time
-// of the sample before it, and becomes that of the stretch's last sample.
-Stretch LayOutStretch(int32_t start, int32_t sampleCount, int16_t& previousTime) {
-    Stretch stretch;
-    int32_t n = start;
-    while (stretch.millis < StretchMillis && n < sampleCount) {
-        const int16_t t = SampleTime(n);
-        stretch.times[stretch.millis] = t;
-        stretch.timeFell[stretch.millis] = t < previousTime;
-        stretch.begin[stretch.millis] = n - start;
-        previousTime = t;
-        int32_t length = 1;
-        while (length < BlockCapacity && length < sampleCount - n && SampleTime(n + length) == t) {
-            ++length;
-        }
-        n += length;
-        ++stretch.millis;
-    }
-    stretch.begin[stretch.millis] = n - start;
-    return stretch;
-}
-
-// Adds one partial's terms over a stretch to sums, sample by sample, and
-// returns its phase stepped through the stretch. Its envelopes are looked up
-// first, so that the sin() calls of the whole stretch follow one another.
-double AddPartial(const Partial& partial, const Stretch& stretch, EnvelopeCursor& cursor, double phase, double* sums) {
-    double amplitude[StretchMillis];
-    double step[StretchMillis];  // radians per sample
-    for (int m = 0; m < stretch.millis; ++m) {
-        if (stretch.timeFell[m]) {
-            cursor = EnvelopeCursor{};
-        }
-        const int16_t t = stretch.times[m];
-        amplitude[m] = EnvelopeValue(partial.ampPoints, partial.ampPointCount, t, cursor.amplitude);
-        step[m] = EnvelopeValue(partial.freqPoints, partial.freqPointCount, t, cursor.frequency) * PhaseStepPerHertz;
-    }
-    for (int m = 0; m < stretch.millis; ++m) {
-        const double a = amplitude[m];
-        const int32_t begin = stretch.begin[m];
-        const int32_t end = stretch.begin[m + 1];
-        if (a != 0.0) {
-            for (int32_t i = begin; i < end; ++i) {
-                // The next phase first, so that the next sin() need not wait for it.
-                const double next = Advance(phase, step[m]);
-                sums[i] = sums[i] + std::sin(phase) * a;
-                phase = next;
-            }
-            continue;
-        }
-        // A silent partial adds sin * 0.0, that is +0.0 or -0.0, which leaves a
-        // sum unchanged unless it is -0.0, and it never is: it starts at +0.0,
-        // and a sum is -0.0 only when both terms are. So only the phase moves.
-        phase = Advance(phase, step[m]);
-        // At 0 Hz a phase below two pi, once stepped, stays as it is.
-        if (step[m] != 0.0 || phase >= TwoPi) {
-            for (int32_t i = begin + 1; i < end; ++i) {
-                phase = Advance(phase, step[m]);
-            }
-        }
-    }
-    return phase;
+// The path of every render in this run, chosen once.
+RenderPath RunPath() {
+    static const RenderPath path = FastestPath(DetectVectorUnits());
+    return path;
 }
 
 }  // namespace
+
+PhaseTable& RunPhaseTable() {
+    static PhaseTable table;
+    return table;
+}
 
 double NextPartialSample(double frequency, double& phase) {
     const double result = std::sin(phase);
@@ -190,26 +54,87 @@ double NextPartialSample(double frequency, double& phase) {
 
 void RenderInstrumentWithPhases(Instrument instrument, uint8_t* buffer, int32_t sampleCount,
                                 double (&phases)[PhaseTableSize]) {
-    const int partialCount = std::clamp<int>(instrument.partialCount, 0, PhaseTableSize);
-    const int16_t peakSum = PeakSum(instrument, partialCount);
-    EnvelopeCursor cursors[PhaseTableSize];
-    int16_t previousTime = std::numeric_limits<int16_t>::min();
-    double sums[StretchMillis * BlockCapacity];
-
-    for (int32_t start = 0; start < sampleCount;) {
-        const Stretch stretch = LayOutStretch(start, sampleCount, previousTime);
-        const int32_t length = stretch.begin[stretch.millis];
-        std::fill(sums, sums + length, 0.0);
-        for (int k = 0; k < partialCount; ++k) {
-            phases[k] = AddPartial(instrument.partials[k], stretch, cursors[k], phases[k], sums);
-        }
-        for (int32_t i = 0; i < length; ++i) {
-            buffer[start + i] = OutputByte(sums[i], peakSum);
-        }
-        start += length;
-    }
+    RenderOnPath(RunPath(), instrument, buffer, sampleCount, phases);
 }
 
 void RenderInstrument(Instrument instrument, uint8_t* buffer, int32_t sampleCount) {
-    RenderInstrumentWithPhases(instrument, buffer, sampleCount, RunPhases);
+    RenderInstrumentWithPhases(instrument, buffer, sampleCount, RunPhaseTable().phases);
+}
+
+const char* RenderPathName(RenderPath path) {
+    switch (path) {
+    case RenderPath::Avx2:
+        return "avx2";
+    case RenderPath::AdvSimd:
+        return "advsimd";
+    case RenderPath::Exact:
+        break;
+    }
+    return "exact";
+}
+
+VectorUnits DetectVectorUnits() {
+    VectorUnits units;
+#if defined(__x86_64__)
+    units.avx2 = __builtin_cpu_supports("avx2");
+    units.fma = __builtin_cpu_supports("fma");
+#elif defined(__aarch64__)
+    units.advSimd = true;
+#endif
+    return units;
+}
+
+RenderPath FastestPath(VectorUnits units) {
+#if defined(TIMBROLA_AVX2_PATH)
+    if (units.avx2 && units.fma) {
+        return RenderPath::Avx2;
+    }
+#endif
+#if defined(TIMBROLA_ADVSIMD_PATH)
+    if (units.advSimd) {
+        return RenderPath::AdvSimd;
+    }
+#endif
+    (void)units;
+    return RenderPath::Exact;
+}
+
+BlockSine PathSine(RenderPath path) {
+    switch (path) {
+#if defined(TIMBROLA_AVX2_PATH)
+    case RenderPath::Avx2:
+        return {SineAvx2, VectorSineError};
+#endif
+#if defined(TIMBROLA_ADVSIMD_PATH)
+    case RenderPath::AdvSimd:
+        return {SineAdvSimd, VectorSineError};
+#endif
+    default:
+        return {nullptr, 0.0};
+    }
+}
+
+void RenderWithBlockSine(RenderPath path, const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer,
+                         int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    switch (path) {
+#if defined(TIMBROLA_AVX2_PATH)
+    case RenderPath::Avx2:
+        return RenderVectorAvx2(sine, guard, instrument, buffer, sampleCount, phases);
+#endif
+#if defined(TIMBROLA_ADVSIMD_PATH)
+    case RenderPath::AdvSimd:
+        return RenderVectorAdvSimd(sine, guard, instrument, buffer, sampleCount, phases);
+#endif
+    default:
+        return RenderExact(instrument, buffer, sampleCount, phases);
+    }
+}
+
+void RenderOnPath(RenderPath path, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
+                  double (&phases)[PhaseTableSize]) {
+    if (path == RenderPath::Exact) {
+        RenderExact(instrument, buffer, sampleCount, phases);
+        return;
+    }
+    RenderWithBlockSine(path, PathSine(path), Guard::On, instrument, buffer, sampleCount, phases);
 }

@@ -1,7 +1,8 @@
 // Additive renderer: turns an Instrument into unsigned 8-bit samples at
 // 22,050 samples per second, one sine oscillator per partial index.
-// The oscillator phases (radians) live in one table for the whole run, so a
-// render continues each partial index from where the previous render left it.
+// The oscillator phases (radians) live in a phase table; the run keeps one
+// for its whole length, so a render continues each partial index from where
+// the previous render left it.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,23 @@
 // Samples per second of every rendered sound.
 inline constexpr int32_t SampleRate = 22050;
 
-// Entries in the phase table; no instrument may have more partials.
+// Two pi as the renderer defines it (2 x 3.14159), in radians: the wrap point
+// of every phase.
+inline constexpr double TwoPi = 6.28318;
+
+// Phase advance of one hertz over one sample, in radians.
+inline constexpr double PhaseStepPerHertz = TwoPi / SampleRate;
+
+// Entries in a phase table; no instrument may have more partials.
 inline constexpr int PhaseTableSize = 21;
+
+// One phase (radians) per partial index, all zero when made.
+struct PhaseTable {
+    double phases[PhaseTableSize] = {};
+};
+
+// The run's phase table, made on first use and kept until the program ends.
+PhaseTable& RunPhaseTable();
 
 // Returns sin(phase), then advances phase by frequency (Hz) for one sample
 // and wraps it once into [0, two pi).

@@ -9,9 +9,10 @@
 
 #include "render/instrument.h"
 #include "render/renderer.h"
-#include "tests/render/fresh_run.h"
+#include "tests/render/new_run.h"
 #include "tests/render/render_check.h"
 #include "tests/render/test_instrument.h"
+#include "wavefile/wave_writer.h"
 
 namespace {
 
@@ -26,22 +27,25 @@ std::vector<Instrument> BuiltInInstruments() {
 std::vector<int32_t> BuiltInCounts() {
     std::vector<int32_t> counts;
     for (const Instrument& instrument : BuiltInInstruments()) {
-        counts.push_back(StoredSampleCount(instrument.duration));
+        counts.push_back(WaveSampleCount(instrument.duration));
     }
     return counts;
 }
 
-TEST(BuiltInRender, EveryOrderMatchesThePlainRenderer) {
+TEST(BuiltInRender, EveryOrderMatchesThePlainRendererOnEveryPath) {
     ASSERT_EQ(BuiltInCounts(), (std::vector<int32_t>{7938, 6902, 7276}));
-    EXPECT_TRUE(EveryOrderMatchesPlainRenderer(BuiltInInstruments(), BuiltInCounts()));
+    for (const RenderPath path : RunnablePaths()) {
+        EXPECT_TRUE(EveryOrderMatchesPlainRenderer(BuiltInInstruments(), BuiltInCounts(), path))
+            << RenderPathName(path);
+    }
 }
 
 TEST(BuiltInRender, OboeAfterTrumpetDiffersFromOboeFirstAndTrumpetNeverChanges) {
     const std::vector<int32_t> counts = BuiltInCounts();
-    const auto all = RenderInFreshRun(BuiltInInstruments(), counts);
+    const auto all = RenderInNewRun(BuiltInInstruments(), counts);
     const auto trumpetThenOboe =
-        RenderInFreshRun({Instruments[Trumpet], Instruments[Oboe]}, {counts[Trumpet], counts[Oboe]});
-    const auto oboeFirst = RenderInFreshRun({Instruments[Oboe]}, {counts[Oboe]});
+        RenderInNewRun({Instruments[Trumpet], Instruments[Oboe]}, {counts[Trumpet], counts[Oboe]});
+    const auto oboeFirst = RenderInNewRun({Instruments[Oboe]}, {counts[Oboe]});
 
     EXPECT_NE(trumpetThenOboe[1], oboeFirst[0]);
     EXPECT_EQ(trumpetThenOboe[1], all[Oboe]);
@@ -51,7 +55,7 @@ TEST(BuiltInRender, OboeAfterTrumpetDiffersFromOboeFirstAndTrumpetNeverChanges) 
 TEST(BuiltInRender, TailsHold126And127) {
     // The last sample has t = duration - 1; the fundamental is still faintly
     // there, so small negative sums truncate to 126.
-    const auto all = RenderInFreshRun(BuiltInInstruments(), BuiltInCounts());
+    const auto all = RenderInNewRun(BuiltInInstruments(), BuiltInCounts());
     for (int k = Trumpet; k <= Clarinet; ++k) {
         const std::vector<uint8_t> tail(all[k].end() - 22, all[k].end());
         EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](uint8_t b) { return b == 126 || b == 127; }))
@@ -70,16 +74,17 @@ TEST(BuiltInRender, LeavesTheTableUnwritten) {
         }
         return bytes;
     };
-    const std::vector<uint8_t> after = InFreshRun([&] {
+    const std::vector<uint8_t> before = snapshot();
+    for (const RenderPath path : RunnablePaths()) {
+        PhaseTable table;
         for (int repeat = 0; repeat < 2; ++repeat) {
             for (int k = Trumpet; k <= Clarinet; ++k) {
                 std::vector<uint8_t> buffer(static_cast<size_t>(counts[k]));
-                RenderInstrument(Instruments[k], buffer.data(), counts[k]);
+                RenderOnPath(path, Instruments[k], buffer.data(), counts[k], table.phases);
             }
         }
-        return snapshot();
-    });
-    EXPECT_EQ(snapshot(), after);
+        EXPECT_EQ(before, snapshot()) << RenderPathName(path);
+    }
 }
 
 }  // namespace

@@ -2,17 +2,11 @@
 #include "tests/render/reference_renderer.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr double TwoPi = 6.28318;
-constexpr double PhaseStepPerHertz = 6.28318 / 22050;
-
-}  // namespace
+#include <limits>
 
 int16_t ReferenceSampleTime(int32_t n) {
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(n) * 1000u);
-    return static_cast<int16_t>(product / 22050);
+    return static_cast<int16_t>(product / SampleRate);
 }
 
 double ReferenceEnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t) {
@@ -36,7 +30,7 @@ double ReferenceNextPartialSample(double frequency, double& phase) {
     return result;
 }
 
-void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+std::vector<double> ReferenceValues(Instrument instrument, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
     int16_t peakSum = 0;
     for (int k = 0; k < instrument.partialCount; ++k) {
         const Partial& partial = instrument.partials[k];
@@ -48,20 +42,34 @@ void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount
         }
         peakSum = static_cast<int16_t>(peakSum + peak);
     }
+    std::vector<double> values(static_cast<size_t>(sampleCount));
     for (int32_t n = 0; n < sampleCount; ++n) {
         const int16_t t = ReferenceSampleTime(n);
         double s = 0.0;
+        bool sounding = false;
         for (int k = 0; k < instrument.partialCount; ++k) {
             const Partial& partial = instrument.partials[k];
             const double a = ReferenceEnvelopeValue(partial.ampPoints, partial.ampPointCount, t);
             const double f = ReferenceEnvelopeValue(partial.freqPoints, partial.freqPointCount, t);
             s = s + ReferenceNextPartialSample(f, phases[k]) * a;
+            sounding = sounding || a != 0.0;
         }
         if (peakSum == 0) {
-            buffer[n] = 127;
-            continue;
+            values[n] = 127.0;
+        } else if (!sounding) {
+            values[n] = std::numeric_limits<double>::quiet_NaN();
+        } else {
+            values[n] = 127.0 * (1.0 + s / static_cast<double>(peakSum));
         }
-        const double v = 127.0 * (1.0 + s / static_cast<double>(peakSum));
+    }
+    return values;
+}
+
+void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    const std::vector<double> values = ReferenceValues(instrument, sampleCount, phases);
+    for (int32_t n = 0; n < sampleCount; ++n) {
+        // A silent sample's sum is 0: 127 (1 + 0 / S).
+        const double v = std::isnan(values[n]) ? 127.0 : values[n];
         buffer[n] = static_cast<uint8_t>(static_cast<int32_t>(v));
     }
 }

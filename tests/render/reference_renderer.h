@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "render/instrument.h"
 #include "render/renderer.h"
@@ -17,6 +18,11 @@ double ReferenceEnvelopeValue(const EnvelopePoint* points, int16_t pointCount, i
 
 // One oscillator step: returns sin(phase), then advances phase by frequency (Hz).
 double ReferenceNextPartialSample(double frequency, double& phase);
+
+// The value 127 (1 + s / S) of each sample before it is truncated to a byte,
+// continuing from phases; NaN where every amplitude is 0 (the sum is then 0
+// whatever the sines), 127 for every sample when the peak sum S is 0.
+std::vector<double> ReferenceValues(Instrument instrument, int32_t sampleCount, double (&phases)[PhaseTableSize]);
 
 // Renders into buffer[0 .. sampleCount - 1], continuing from phases.
 void ReferenceRender(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]);

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "render/renderer.h"
-#include "tests/render/fresh_run.h"
+#include "tests/render/new_run.h"
 #include "tests/render/reference_renderer.h"
 
 std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& sequence,
@@ -30,14 +30,20 @@ std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& se
     std::vector<uint8_t> expected(static_cast<size_t>(sampleCount));
     RenderInstrumentWithPhases(instrument, actual.data(), sampleCount, phases);
     ReferenceRender(instrument, expected.data(), sampleCount, referencePhases);
+    return SameBytesAndPhases(expected, actual, referencePhases, phases);
+}
+
+::testing::AssertionResult SameBytesAndPhases(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
+                                              const double (&expectedPhases)[PhaseTableSize],
+                                              const double (&actualPhases)[PhaseTableSize]) {
     const ::testing::AssertionResult bytes = SameBytes(expected, actual);
     if (!bytes) {
         return bytes;
     }
     for (int k = 0; k < PhaseTableSize; ++k) {
-        if (phases[k] != referencePhases[k]) {
+        if (actualPhases[k] != expectedPhases[k]) {
             return ::testing::AssertionFailure()
-                   << "phase " << k << " is " << phases[k] << ", expected " << referencePhases[k];
+                   << "phase " << k << " is " << actualPhases[k] << ", expected " << expectedPhases[k];
         }
     }
     return ::testing::AssertionSuccess();
@@ -69,19 +75,21 @@ std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& se
     return ::testing::AssertionSuccess();
 }
 
+std::vector<std::vector<int>> RenderOrders() {
+    return {{0},    {1},       {2},       {0, 1},    {1, 0},    {0, 2},    {2, 0},    {1, 2},
+            {2, 1}, {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {0, 0}};
+}
+
 ::testing::AssertionResult EveryOrderMatchesPlainRenderer(const std::vector<Instrument>& three,
-                                                          const std::vector<int32_t>& sampleCounts) {
-    const std::vector<std::vector<int>> orders = {{0},       {1},       {2},       {0, 1},    {1, 0},    {0, 2},
-                                                  {2, 0},    {1, 2},    {2, 1},    {0, 1, 2}, {0, 2, 1}, {1, 0, 2},
-                                                  {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {0, 0}};
-    for (const std::vector<int>& order : orders) {
+                                                          const std::vector<int32_t>& sampleCounts, RenderPath path) {
+    for (const std::vector<int>& order : RenderOrders()) {
         std::vector<Instrument> sequence;
         std::vector<int32_t> counts;
         for (const int k : order) {
             sequence.push_back(three[static_cast<size_t>(k)]);
             counts.push_back(sampleCounts[static_cast<size_t>(k)]);
         }
-        const auto actual = RenderInFreshRun(sequence, counts);
+        const auto actual = RenderInNewRun(sequence, counts, path);
         const auto expected = ReferenceRun(sequence, counts);
         for (size_t i = 0; i < order.size(); ++i) {
             ::testing::AssertionResult same = SameBytes(expected[i], actual[i]);

@@ -11,21 +11,22 @@
 #include <vector>
 
 #include "render/renderer.h"
-#include "tests/render/fresh_run.h"
+#include "tests/render/new_run.h"
 #include "tests/render/reference_renderer.h"
 #include "tests/render/render_check.h"
 #include "tests/render/test_instrument.h"
+#include "wavefile/wave_writer.h"
 
 namespace {
 
-constexpr double TwoPi = 6.28318;
-constexpr double StepPerHertz = 0.00028495147392290247;  // 6.28318 / 22050, radians
+// 6.28318 / 22050 radians, the step of one hertz.
+constexpr double StepPerHertz = 0.00028495147392290247;
 
 // The sample count a test uses for a generated instrument: mostly the stored
 // count, sometimes 40 samples more (reaching t = duration and beyond) or an
 // odd count.
 int32_t CountFor(const Instrument& instrument, uint32_t seed) {
-    const int32_t stored = StoredSampleCount(instrument.duration);
+    const int32_t stored = WaveSampleCount(instrument.duration);
     switch (seed % 4) {
     case 0:
         return stored + 40;  // reaches t = duration and beyond
@@ -65,6 +66,8 @@ PartialEnvelopes Envelopes(std::vector<EnvelopePoint> amplitude, std::vector<Env
 }
 
 TEST(NextPartialSample, ReturnsTheSineOnEntryThenStepsAndWrapsOnce) {
+    ASSERT_EQ(PhaseStepPerHertz, StepPerHertz);
+    ASSERT_EQ(TwoPi, 6.28318);
     struct Case {
         const char* what;
         double phase;
@@ -92,7 +95,7 @@ TEST(NextPartialSample, ReturnsTheSineOnEntryThenStepsAndWrapsOnce) {
 TEST(RenderInstrument, MatchesThePlainRendererOnGeneratedTables) {
     for (uint32_t run = 0; run < 4; ++run) {
         const GeneratedSet set(Seeds(1000 * run + 1, 50));
-        const auto actual = RenderInFreshRun(set.instruments, set.counts);
+        const auto actual = RenderInNewRun(set.instruments, set.counts);
         const auto expected = ReferenceRun(set.instruments, set.counts);
         ASSERT_EQ(actual.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -102,19 +105,21 @@ TEST(RenderInstrument, MatchesThePlainRendererOnGeneratedTables) {
     }
 }
 
-TEST(RenderInstrument, EveryOrderMatchesThePlainRenderer) {
+TEST(RenderInstrument, EveryOrderMatchesThePlainRendererOnEveryPath) {
     const GeneratedSet set(Seeds(77, 3));
-    EXPECT_TRUE(EveryOrderMatchesPlainRenderer(set.instruments, set.counts));
+    for (const RenderPath path : RunnablePaths()) {
+        EXPECT_TRUE(EveryOrderMatchesPlainRenderer(set.instruments, set.counts, path)) << RenderPathName(path);
+    }
 }
 
 TEST(RenderInstrument, CarriesEachPhaseIntoTheNextRender) {
     const GeneratedSet set(Seeds(500, 2));
     const Instrument first = set.instruments[0];
     const Instrument second = set.instruments[1];
-    const auto both = RenderInFreshRun({first, second}, {set.counts[0], set.counts[1]});
-    const auto secondAlone = RenderInFreshRun({second}, {set.counts[1]});
-    const auto firstAlone = RenderInFreshRun({first}, {set.counts[0]});
-    const auto firstTwice = RenderInFreshRun({first, first}, {set.counts[0], set.counts[0]});
+    const auto both = RenderInNewRun({first, second}, {set.counts[0], set.counts[1]});
+    const auto secondAlone = RenderInNewRun({second}, {set.counts[1]});
+    const auto firstAlone = RenderInNewRun({first}, {set.counts[0]});
+    const auto firstTwice = RenderInNewRun({first, first}, {set.counts[0], set.counts[0]});
 
     EXPECT_NE(both[1], secondAlone[0]) << "the second render must start where the first left off";
     EXPECT_EQ(both[0], firstAlone[0]) << "what is rendered first is the same in every run";
@@ -136,30 +141,40 @@ TEST(RenderInstrumentWithPhases, MatchesThePlainRendererFromAnyPhasesAndLeavesTh
     }
 }
 
-TEST(RenderInstrumentWithPhases, LeavesTheRunsPhaseTableAlone) {
+TEST(RenderInstrument, ContinuesFromTheRunsPhaseTableWhichOwnTablesLeaveAlone) {
     const TestInstrument made = GenerateInstrument(41);
-    const int32_t count = StoredSampleCount(made.instrument.duration);
-    const std::vector<uint8_t> afterOwnTable = InFreshRun([&] {
-        double own[PhaseTableSize] = {};
-        std::vector<uint8_t> scratch(static_cast<size_t>(count));
-        RenderInstrumentWithPhases(made.instrument, scratch.data(), count, own);
-        std::vector<uint8_t> buffer(static_cast<size_t>(count));
-        RenderInstrument(made.instrument, buffer.data(), count);
-        return buffer;
-    });
-    EXPECT_TRUE(SameBytes(ReferenceRun({made.instrument}, {count})[0], afterOwnTable));
+    const int32_t count = WaveSampleCount(made.instrument.duration);
+    const PhaseTable runBefore = RunPhaseTable();
+    PhaseTable own;
+    std::vector<uint8_t> scratch(static_cast<size_t>(count));
+    RenderInstrumentWithPhases(made.instrument, scratch.data(), count, own.phases);
+    EXPECT_TRUE(std::equal(runBefore.phases, runBefore.phases + PhaseTableSize, RunPhaseTable().phases))
+        << "a render into its own table moved the run's";
+
+    double expectedPhases[PhaseTableSize];
+    std::copy(runBefore.phases, runBefore.phases + PhaseTableSize, expectedPhases);
+    std::vector<uint8_t> expected(static_cast<size_t>(count));
+    ReferenceRender(made.instrument, expected.data(), count, expectedPhases);
+    std::vector<uint8_t> buffer(static_cast<size_t>(count));
+    RenderInstrument(made.instrument, buffer.data(), count);
+    EXPECT_TRUE(SameBytes(expected, buffer));
+    EXPECT_TRUE(std::equal(expectedPhases, expectedPhases + PhaseTableSize, RunPhaseTable().phases))
+        << "the run's table holds the phases the render left";
 }
 
 TEST(RenderInstrument, LeavesTheTableUnwritten) {
     const TestInstrument made = GenerateInstrument(42);
-    const int32_t count = StoredSampleCount(made.instrument.duration);
-    const std::vector<uint8_t> after = InFreshRun([&] {
-        std::vector<uint8_t> buffer(static_cast<size_t>(count));
-        RenderInstrument(made.instrument, buffer.data(), count);
-        RenderInstrument(made.instrument, buffer.data(), count);
-        return TableBytes(made.instrument);
-    });
-    EXPECT_EQ(TableBytes(made.instrument), after);
+    const int32_t count = WaveSampleCount(made.instrument.duration);
+    const std::vector<uint8_t> before = TableBytes(made.instrument);
+    std::vector<uint8_t> buffer(static_cast<size_t>(count));
+    RenderInstrument(made.instrument, buffer.data(), count);
+    RenderInstrument(made.instrument, buffer.data(), count);
+    EXPECT_EQ(before, TableBytes(made.instrument));
+    PhaseTable table;
+    for (const RenderPath path : RunnablePaths()) {
+        RenderOnPath(path, made.instrument, buffer.data(), count, table.phases);
+        EXPECT_EQ(before, TableBytes(made.instrument)) << RenderPathName(path);
+    }
 }
 
 TEST(RenderInstrument, SilentPartialsChangeNoByteWhereverTheyStand) {
@@ -169,7 +184,7 @@ TEST(RenderInstrument, SilentPartialsChangeNoByteWhereverTheyStand) {
     const std::vector<EnvelopePoint> silent = {{1, 0}, {200, 0}};
     const std::vector<EnvelopePoint> tone = {{1, 440}, {200, 445}};
     const std::vector<EnvelopePoint> hold = {{1, 0}, {2, 0}, {100, 0}, {101, 900}, {200, 900}};
-    const int32_t count = StoredSampleCount(200);
+    const int32_t count = WaveSampleCount(200);
     const std::vector<std::vector<PartialEnvelopes>> layouts = {
         {Envelopes(sounding, tone), Envelopes(sounding, hold)},
         {Envelopes(silent, tone), Envelopes(sounding, tone), Envelopes(sounding, hold)},
@@ -222,7 +237,7 @@ TEST(RenderInstrumentWithPhases, SilentPartialsKeepStepping) {
     const TestInstrument made = MakeInstrument(
         250, {Envelopes({{1, 0}, {10, 200}, {20, 0}, {150, 0}, {160, 200}, {250, 0}}, {{1, 1000}, {250, 1000}})});
     const double start[PhaseTableSize] = {};
-    EXPECT_TRUE(MatchesPlainRendererFrom(made.instrument, StoredSampleCount(250), start));
+    EXPECT_TRUE(MatchesPlainRendererFrom(made.instrument, WaveSampleCount(250), start));
 }
 
 TEST(RenderInstrumentWithPhases, PhasesHoldAtTimeZeroAndMoveFromOneMillisecond) {
@@ -265,8 +280,8 @@ TEST(RenderInstrument, DecayingTailHolds126And127) {
     const TestInstrument made = MakeInstrument(
         360, {Envelopes({{1, 0}, {20, 305}, {237, 80}, {360, 0}}, {{1, 321}, {109, 310}, {360, 310}}),
               Envelopes({{1, 0}, {25, 317}, {222, 40}, {326, 0}, {360, 0}}, {{1, 0}, {3, 607}, {327, 0}, {360, 0}})});
-    const int32_t count = StoredSampleCount(360);
-    const std::vector<uint8_t> bytes = RenderInFreshRun({made.instrument}, {count})[0];
+    const int32_t count = WaveSampleCount(360);
+    const std::vector<uint8_t> bytes = RenderInNewRun({made.instrument}, {count})[0];
     ASSERT_EQ(bytes.size(), 7938u);
     const std::vector<uint8_t> tail(bytes.end() - 22, bytes.end());
     EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](uint8_t b) { return b == 126 || b == 127; }));
@@ -277,14 +292,14 @@ TEST(RenderInstrument, PeakSumOfZeroGivesSilenceAndStillStepsThePhases) {
     const TestInstrument mute = MakeInstrument(100, {Envelopes({{1, 0}, {100, 0}}, {{1, 300}, {100, 300}}),
                                                      Envelopes({{1, 0}, {100, 0}}, {{1, 0}, {100, 900}})});
     const TestInstrument voice = GenerateInstrument(7);
-    const int32_t muteCount = StoredSampleCount(100);
-    const int32_t voiceCount = StoredSampleCount(voice.instrument.duration);
+    const int32_t muteCount = WaveSampleCount(100);
+    const int32_t voiceCount = WaveSampleCount(voice.instrument.duration);
 
-    const auto actual = RenderInFreshRun({mute.instrument, voice.instrument}, {muteCount, voiceCount});
+    const auto actual = RenderInNewRun({mute.instrument, voice.instrument}, {muteCount, voiceCount});
     const auto expected = ReferenceRun({mute.instrument, voice.instrument}, {muteCount, voiceCount});
     EXPECT_EQ(actual[0], std::vector<uint8_t>(static_cast<size_t>(muteCount), 127));
     EXPECT_TRUE(SameBytes(expected[1], actual[1]));
-    EXPECT_NE(actual[1], RenderInFreshRun({voice.instrument}, {voiceCount})[0]) << "the silent render moved the phases";
+    EXPECT_NE(actual[1], RenderInNewRun({voice.instrument}, {voiceCount})[0]) << "the silent render moved the phases";
 }
 
 TEST(RenderInstrumentWithPhases, FaintAndNegativeAmplitudesCountAsInThePlainRenderer) {
@@ -329,7 +344,7 @@ TEST(RenderInstrumentWithPhases, PartialsPastTheTableAreLeftOut) {
     const TestInstrument tooMany = MakeInstrument(100, many);
     many.resize(PhaseTableSize);
     const TestInstrument fitting = MakeInstrument(100, many);
-    const int32_t count = StoredSampleCount(100);
+    const int32_t count = WaveSampleCount(100);
     double phases[PhaseTableSize] = {};
     double fittingPhases[PhaseTableSize] = {};
     std::vector<uint8_t> actual(static_cast<size_t>(count));

@@ -110,7 +110,3 @@ TestInstrument GenerateInstrument(uint32_t seed) {
     }
     return MakeInstrument(duration, std::move(envelopes));
 }
-
-int32_t StoredSampleCount(int16_t duration) {
-    return (duration * SampleRate / 1000 + 1) / 2 * 2;
-}

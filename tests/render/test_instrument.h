@@ -39,6 +39,3 @@ TestInstrument MakeInstrument(int16_t duration, std::vector<PartialEnvelopes> en
 // 0 Hz stretches, and held frequencies that divide 22,050 Hz, which bring the
 // phase back to the wrap point every few samples.
 TestInstrument GenerateInstrument(uint32_t seed);
-
-// Samples the WAVE writer stores for a duration (ms): whole samples, made even.
-int32_t StoredSampleCount(int16_t duration);

@@ -1,0 +1,204 @@
+// The vector path against the exact one: the same bytes and phases on
+// generated tables and from awkward phases, the exact path where the CPU
+// lacks the vector units, the guard shown to matter with a sine made
+// wrong, and the margin that keeps libm's last bits from the built-in bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "render/instrument.h"
+#include "render/render_paths.h"
+#include "render/renderer.h"
+#include "tests/render/new_run.h"
+#include "tests/render/reference_renderer.h"
+#include "tests/render/render_check.h"
+#include "tests/render/test_instrument.h"
+#include "wavefile/wave_writer.h"
+
+namespace {
+
+// The vector path this CPU runs, or Exact when it runs none.
+RenderPath VectorPath() {
+    return FastestPath(DetectVectorUnits());
+}
+
+// Renders on both paths from the same phases; success when the bytes and the
+// phases left are the same.
+::testing::AssertionResult SameOnBothPaths(RenderPath path, Instrument instrument, int32_t count,
+                                           double (&vectorPhases)[PhaseTableSize],
+                                           double (&exactPhases)[PhaseTableSize]) {
+    std::vector<uint8_t> vector(static_cast<size_t>(count));
+    std::vector<uint8_t> exact(static_cast<size_t>(count));
+    RenderOnPath(path, instrument, vector.data(), count, vectorPhases);
+    RenderOnPath(RenderPath::Exact, instrument, exact.data(), count, exactPhases);
+    return SameBytesAndPhases(exact, vector, exactPhases, vectorPhases);
+}
+
+TEST(VectorPath, MatchesTheExactPathOnGeneratedTablesRenderedAsOneRun) {
+    const RenderPath path = VectorPath();
+    if (path == RenderPath::Exact) {
+        GTEST_SKIP() << "this CPU runs no vector path";
+    }
+    PhaseTable vectorTable;
+    PhaseTable exactTable;
+    for (uint32_t seed = 20000; seed < 20400; ++seed) {
+        const TestInstrument made = GenerateInstrument(seed);
+        const int32_t count = WaveSampleCount(made.instrument.duration) + static_cast<int32_t>(seed % 3) * 17;
+        ASSERT_TRUE(SameOnBothPaths(path, made.instrument, count, vectorTable.phases, exactTable.phases))
+            << "seed " << seed;
+    }
+}
+
+TEST(VectorPath, MatchesTheExactPathFromAwkwardPhases) {
+    const RenderPath path = VectorPath();
+    if (path == RenderPath::Exact) {
+        GTEST_SKIP() << "this CPU runs no vector path";
+    }
+    // Wrap edges, negative and tiny phases, and phases too large for the
+    // vector sine, which those stretches leave to sin().
+    const double starts[] = {0.0,  std::nextafter(TwoPi, 0.0), TwoPi, 6.283183, 1e-300, -2.5, -0.0,
+                             20.0, VectorPhaseLimit,           2e5,   -3e6,     1e300};
+    for (uint32_t seed = 4000; seed < 4060; ++seed) {
+        const TestInstrument made = GenerateInstrument(seed);
+        double vectorPhases[PhaseTableSize];
+        double exactPhases[PhaseTableSize];
+        for (int k = 0; k < PhaseTableSize; ++k) {
+            vectorPhases[k] = exactPhases[k] = starts[(seed + 5 * k) % std::size(starts)];
+        }
+        EXPECT_TRUE(SameOnBothPaths(path, made.instrument, WaveSampleCount(made.instrument.duration), vectorPhases,
+                                    exactPhases))
+            << "seed " << seed;
+    }
+}
+
+TEST(VectorPath, NegativeFrequenciesRunPhasesPastTheVectorRange) {
+    // Below 0 Hz a phase never wraps; at -6,000 Hz it passes the vector
+    // limit after about 58,000 samples, and the rest is left to sin().
+    const RenderPath path = VectorPath();
+    if (path == RenderPath::Exact) {
+        GTEST_SKIP() << "this CPU runs no vector path";
+    }
+    const TestInstrument made = MakeInstrument(6000, {{{{1, 0}, {100, 300}, {6000, 200}}, {{1, -6000}, {6000, -6000}}},
+                                                      {{{1, 0}, {50, 100}, {6000, 50}}, {{1, 700}, {6000, 900}}}});
+    PhaseTable vectorTable;
+    PhaseTable exactTable;
+    EXPECT_TRUE(SameOnBothPaths(path, made.instrument, 132000, vectorTable.phases, exactTable.phases));
+    EXPECT_LT(exactTable.phases[0], -VectorPhaseLimit);
+}
+
+TEST(VectorPath, ACpuWithoutTheVectorUnitsGetsTheExactPath) {
+    EXPECT_EQ(FastestPath(VectorUnits{}), RenderPath::Exact);
+    EXPECT_EQ(FastestPath(VectorUnits{.avx2 = true, .fma = false}), RenderPath::Exact) << "AVX2 without FMA";
+    EXPECT_EQ(FastestPath(VectorUnits{.avx2 = false, .fma = true}), RenderPath::Exact) << "FMA without AVX2";
+#if defined(__x86_64__)
+    EXPECT_EQ(FastestPath(VectorUnits{.avx2 = true, .fma = true}), RenderPath::Avx2);
+#elif defined(__aarch64__)
+    EXPECT_EQ(FastestPath(VectorUnits{.advSimd = true}), RenderPath::AdvSimd);
+#endif
+    // What the fallback renders is the plain renderer's, bytes and phases.
+    const TestInstrument made = GenerateInstrument(9);
+    const int32_t count = WaveSampleCount(made.instrument.duration);
+    PhaseTable table;
+    double referencePhases[PhaseTableSize] = {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    std::vector<uint8_t> expected(static_cast<size_t>(count));
+    RenderOnPath(FastestPath(VectorUnits{}), made.instrument, bytes.data(), count, table.phases);
+    ReferenceRender(made.instrument, expected.data(), count, referencePhases);
+    EXPECT_TRUE(SameBytes(expected, bytes));
+    EXPECT_TRUE(std::equal(referencePhases, referencePhases + PhaseTableSize, table.phases));
+}
+
+// A vector sine 1e-13 below sin(): over a hundred times the vector sine's
+// documented error, and declared as its error, as a sine's bound must be.
+constexpr double WrongSineError = 1e-13;
+void WrongSine(const double* phases, double* sines, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        sines[i] = std::sin(phases[i]) - WrongSineError;
+    }
+}
+
+// The exact path's value of a sample whose one term is sin(phase) * 445 over
+// a peak sum of 445.
+double ValueAt(double phase) {
+    const double sum = 0.0 + std::sin(phase) * 445.0;
+    return 127.0 * (1.0 + sum / 445);
+}
+
+TEST(VectorPath, TheGuardTakesSamplesNearATruncationPointExactly) {
+    const RenderPath path = VectorPath();
+    if (path == RenderPath::Exact) {
+        GTEST_SKIP() << "this CPU runs no vector path";
+    }
+    // A phase whose value lies just above 200: held at 0 Hz with the
+    // amplitude at its peak from t = 0, every sample has it.
+    double phase = std::asin(200.0 / 127.0 - 1.0);
+    while (ValueAt(phase) >= 200.0) {
+        phase = std::nextafter(phase, 0.0);
+    }
+    while (ValueAt(phase) < 200.0) {
+        phase = std::nextafter(phase, 1.0);
+    }
+    ASSERT_LT(ValueAt(phase) - 200.0, 1e-12);
+    const TestInstrument made = MakeInstrument(1, {{{{0, 445}, {1, 445}}, {{0, 0}, {1, 0}}}});
+    const int32_t count = 45;
+
+    const auto render = [&](const BlockSine* sine, Guard guard) {
+        double phases[PhaseTableSize] = {phase};
+        std::vector<uint8_t> bytes(count);
+        if (sine == nullptr) {
+            RenderOnPath(RenderPath::Exact, made.instrument, bytes.data(), count, phases);
+        } else {
+            RenderWithBlockSine(path, *sine, guard, made.instrument, bytes.data(), count, phases);
+        }
+        return bytes;
+    };
+    const BlockSine wrong{WrongSine, WrongSineError};
+    const BlockSine real = PathSine(path);
+    const std::vector<uint8_t> exact = render(nullptr, Guard::On);
+    ASSERT_EQ(exact, std::vector<uint8_t>(count, 200));
+    EXPECT_EQ(render(&wrong, Guard::Off), std::vector<uint8_t>(count, 199)) << "unguarded, the wrong sine flips them";
+    EXPECT_EQ(render(&wrong, Guard::On), exact) << "guarded, they are taken with sin()";
+    EXPECT_EQ(render(&real, Guard::On), exact);
+}
+
+TEST(VectorPath, GuardedAWrongSineStillGivesTheExactBytesOnGeneratedTables) {
+    const RenderPath path = VectorPath();
+    if (path == RenderPath::Exact) {
+        GTEST_SKIP() << "this CPU runs no vector path";
+    }
+    const BlockSine wrong{WrongSine, WrongSineError};
+    PhaseTable vectorTable;
+    PhaseTable exactTable;
+    for (uint32_t seed = 30000; seed < 30060; ++seed) {
+        const TestInstrument made = GenerateInstrument(seed);
+        const int32_t count = WaveSampleCount(made.instrument.duration);
+        std::vector<uint8_t> vector(static_cast<size_t>(count));
+        std::vector<uint8_t> exact(static_cast<size_t>(count));
+        RenderWithBlockSine(path, wrong, Guard::On, made.instrument, vector.data(), count, vectorTable.phases);
+        RenderOnPath(RenderPath::Exact, made.instrument, exact.data(), count, exactTable.phases);
+        ASSERT_TRUE(SameBytes(exact, vector)) << "seed " << seed;
+    }
+}
+
+TEST(BuiltInMargin, NoSampleLiesWithinAMillionthOfATruncationPointInAnyOrder) {
+    // What makes the built-in bytes independent of libm's last bits.
+    double closest = 1.0;
+    for (const std::vector<int>& order : RenderOrders()) {
+        PhaseTable table;
+        for (const int k : order) {
+            const Instrument instrument = Instruments[k];
+            for (const double v : ReferenceValues(instrument, WaveSampleCount(instrument.duration), table.phases)) {
+                if (!std::isnan(v)) {
+                    closest = std::min(closest, std::abs(v - std::nearbyint(v)));
+                }
+            }
+        }
+    }
+    EXPECT_GT(closest, 1e-6);
+    RecordProperty("closest", std::to_string(closest));
+}
+
+}  // namespace
