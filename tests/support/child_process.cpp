@@ -150,6 +150,11 @@ std::filesystem::path FindProgram(const std::string& name) {
     return {};
 }
 
+void ExitWith(int code) {
+    std::fflush(nullptr);
+    _exit(code);
+}
+
 ExitStatus RunInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -161,8 +166,7 @@ ExitStatus RunInChild(const std::function<int()>& body) {
         } catch (...) {
             // Nothing may escape into the caller's code running on in the child.
         }
-        std::fflush(nullptr);
-        _exit(code);
+        ExitWith(code);
     }
     return WaitFor(child);
 }

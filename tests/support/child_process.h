@@ -62,6 +62,11 @@ std::string RunCommand(const std::vector<std::string>& arguments);
 // test can skip what needs a program this machine lacks.
 std::filesystem::path FindProgram(const std::string& name);
 
+// Leaves the process at once with code, as the child of a death test
+// (EXPECT_EXIT) reports its result: output flushed, no exit handlers, nothing
+// of the test framework run twice.
+[[noreturn]] void ExitWith(int code);
+
 // Runs body in a forked child, which leaves with body's result through _exit
 // so nothing of the caller (the test framework, exit handlers) runs twice;
 // how it ended. For work that must run in a

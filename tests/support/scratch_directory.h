@@ -28,3 +28,5 @@ private:
 // The whole content of a file; empty when it can't be read.
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file);
 std::string ReadText(const std::filesystem::path& file);
+// Writes text to the file, creating or truncating it.
+void WriteTextFile(const std::filesystem::path& file, const std::string& text = "");

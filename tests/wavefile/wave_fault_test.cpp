@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <ios>
 #include <string>
 #include <vector>
@@ -36,50 +35,52 @@ std::size_t OpenDescriptorCount() {
     return DirectoryEntries("/proc/self/fd").size();
 }
 
-// In a child limited to files of limit bytes, with SIGXFSZ ignored so that
-// writes past the limit fail instead of killing it: the writer's result, or
-// ChildSetupFailed, or 2 when the call left a descriptor open.
-int WriteUnderFileSizeLimit(rlim_t limit) {
-    return RunInChild([limit] {
-        const rlimit fileSize{limit, limit};
-        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-            return ChildSetupFailed;
-        const std::size_t descriptors = OpenDescriptorCount();
-        const int result = WriteInstrumentWave(TestTone(330), "Tone.Wav");
-        return OpenDescriptorCount() == descriptors ? result : 2;
-    });
+// What a write past the file-size limit does to the writing process.
+enum class PastTheLimit { WriteFails, ProcessIsKilled };
+
+// The statements below are for the child of EXPECT_EXIT: they change the
+// process for good and exit with the writer's result, ChildSetupFailed, or 2
+// when the call left a descriptor open.
+
+// Writes the test tone to name with files limited to limit bytes; SIGXFSZ,
+// ignored, makes writes past the limit fail, at its default it kills.
+[[noreturn]] void WriteUnderFileSizeLimit(rlim_t limit, const char* name = "Tone.Wav",
+                                          PastTheLimit past = PastTheLimit::WriteFails) {
+    const rlimit fileSize{limit, limit};
+    if (past == PastTheLimit::WriteFails && std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) ExitWith(ChildSetupFailed);
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ExitWith(ChildSetupFailed);
+    const std::size_t descriptors = OpenDescriptorCount();
+    const int result = WriteInstrumentWave(TestTone(330), name);
+    ExitWith(OpenDescriptorCount() == descriptors ? result : 2);
 }
 
-// Runs body in a child that may not create files in the working directory:
-// as root it drops to an unprivileged user, since root ignores permissions;
-// otherwise it removes its own write permission. Directories listed in
-// writable stay writable for that child.
-int RunWithoutWritePermission(const std::vector<std::string>& writable, const std::function<int()>& body) {
+// Writes the test tone to name without permission to create files in the
+// working directory: as root it drops to an unprivileged user, since root
+// ignores permissions; otherwise it removes its own write permission. The
+// directory listed in writable stays writable.
+[[noreturn]] void WriteWithoutWritePermission(const char* name, const char* writable = nullptr) {
     const bool root = geteuid() == 0;
     std::filesystem::permissions(".", root ? std::filesystem::perms(0755) : std::filesystem::perms(0555));
-    for (const std::string& directory : writable) {
-        if (root && chown(directory.c_str(), NobodyId, NobodyId) != 0) return ChildSetupFailed;
-    }
-    return RunInChild([&] {
-        if (root && (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
-            return ChildSetupFailed;
-        return body();
-    });
+    if (root && writable && chown(writable, NobodyId, NobodyId) != 0) ExitWith(ChildSetupFailed);
+    if (root && (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
+        ExitWith(ChildSetupFailed);
+    ExitWith(WriteInstrumentWave(TestTone(330), name));
 }
 
 TEST_F(WaveFaults, FileSizeLimitFailsTheWriteAndLeavesNothing) {
     // Nothing fits, part of the header, the header alone, all but one sample.
     for (rlim_t limit : {rlim_t{0}, rlim_t{20}, rlim_t{44}, ToneFileSize - 1}) {
-        EXPECT_EQ(WriteUnderFileSizeLimit(limit), 0) << "limit " << limit;
+        EXPECT_EXIT(WriteUnderFileSizeLimit(limit), testing::ExitedWithCode(0), "") << "limit " << limit;
         EXPECT_TRUE(DirectoryEntries().empty()) << "limit " << limit;
     }
-    EXPECT_EQ(WriteUnderFileSizeLimit(ToneFileSize), 1) << "a file of exactly the limit fits";
+    EXPECT_EXIT(WriteUnderFileSizeLimit(ToneFileSize), testing::ExitedWithCode(1), "")
+        << "a file of exactly the limit fits";
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});
 }
 
 TEST_F(WaveFaults, FailedWriteKeepsAnExistingFileIntact) {
     WriteTextFile("Tone.Wav", "earlier content");
-    EXPECT_EQ(WriteUnderFileSizeLimit(100), 0);
+    EXPECT_EXIT(WriteUnderFileSizeLimit(100), testing::ExitedWithCode(0), "");
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Tone.Wav"});
     const std::vector<uint8_t> bytes = ReadBytes("Tone.Wav");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier content");
@@ -90,12 +91,9 @@ TEST_F(WaveFaults, KillInMidWriteLeavesNoPartialFileUnderTheName) {
     // limit, inside the sample write; only the temporary file can remain.
     WriteTextFile("Old.Wav", "earlier content");
     for (const char* name : {"New.Wav", "Old.Wav"}) {
-        const int result = RunInChild([name] {
-            const rlimit fileSize{100, 100};
-            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return ChildSetupFailed;
-            return WriteInstrumentWave(TestTone(330), name);
-        });
-        EXPECT_EQ(result, -1) << name << ": the child was to be killed by SIGXFSZ";
+        EXPECT_EXIT(WriteUnderFileSizeLimit(100, name, PastTheLimit::ProcessIsKilled), testing::KilledBySignal(SIGXFSZ),
+                    "")
+            << name;
     }
     for (const std::string& entry : DirectoryEntries()) {
         if (entry != "Old.Wav") {
@@ -107,8 +105,7 @@ TEST_F(WaveFaults, KillInMidWriteLeavesNoPartialFileUnderTheName) {
 }
 
 TEST_F(WaveFaults, UnwritableDirectoryFails) {
-    const int result = RunWithoutWritePermission({}, [] { return WriteInstrumentWave(TestTone(330), "Tone.Wav"); });
-    EXPECT_EQ(result, 0);
+    EXPECT_EXIT(WriteWithoutWritePermission("Tone.Wav"), testing::ExitedWithCode(0), "");
     EXPECT_TRUE(DirectoryEntries().empty());
 }
 
@@ -116,9 +113,7 @@ TEST_F(WaveFaults, TemporaryFileLivesBesideTheTarget) {
     // Only the target's own directory is writable, so the write can only
     // succeed when the temporary file is made there.
     std::filesystem::create_directory("sounds");
-    const int result =
-        RunWithoutWritePermission({"sounds"}, [] { return WriteInstrumentWave(TestTone(330), "sounds/Tone.Wav"); });
-    EXPECT_EQ(result, 1);
+    EXPECT_EXIT(WriteWithoutWritePermission("sounds/Tone.Wav", "sounds"), testing::ExitedWithCode(1), "");
     EXPECT_EQ(DirectoryEntries("sounds"), std::vector<std::string>{"Tone.Wav"});
 }
 

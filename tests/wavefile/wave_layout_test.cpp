@@ -120,7 +120,8 @@ TEST_F(WaveLayout, IndependentReaderAgreesWithTheRenderer) {
         // both start from the same phase table.
         const std::vector<uint8_t> rendered = RenderInChild(c.instrument, sampleCount);
         ASSERT_EQ(rendered.size(), static_cast<std::size_t>(sampleCount)) << c.name;
-        ASSERT_EQ(RunInChild([&] { return WriteInstrumentWave(c.instrument, c.name.c_str()); }), 1) << c.name;
+        ASSERT_EXIT(ExitWith(WriteInstrumentWave(c.instrument, c.name.c_str())), testing::ExitedWithCode(1), "")
+            << c.name;
 
         EXPECT_EQ(std::filesystem::file_size(c.name), c.fileSize) << c.name;
         const IndependentReading reading = ReadWithLibsndfile(c.name);

@@ -1,18 +1,11 @@
-// Scratch directories, forked children, a test tone and small file readers
-// for the WAVE writer's tests.
+// Renders in forked children, a test tone and small file readers for the
+// WAVE writer's tests.
 #include "wave_test_support.h"
 
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "render/renderer.h"
@@ -40,34 +33,19 @@ struct SharedBytes {
 
 }  // namespace
 
-int RunInChild(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) _exit(body());
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount) {
     const std::size_t size = static_cast<std::size_t>(sampleCount);
     SharedBytes shared(size);
-    const int status = RunInChild([&] {
+    const ExitStatus status = RunInChild([&] {
         RenderInstrument(instrument, shared.bytes, sampleCount);
         return 0;
     });
-    if (status != 0) return {};
+    if (status.code != 0) return {};
     return std::vector<uint8_t>(shared.bytes, shared.bytes + size);
 }
 
 Instrument TestTone(int16_t duration) {
     return Instrument{duration, 1, TonePartial};
-}
-
-void WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 std::vector<std::string> DirectoryEntries(const std::string& path) {
