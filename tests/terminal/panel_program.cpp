@@ -1,18 +1,19 @@
 // A program of the tests' own on the terminal front end: a dialog with
 // three buttons and a status line that names the last command it got.
 // "Box" shows a message box with a long text, "Wait" holds the hourglass
-// for 1.5 s while the loop is blocked, "Fail" throws out of the dialog
-// procedure (the program then ends in std::terminate).
-#include <chrono>
+// with the loop blocked until a file "release" appears in the working
+// directory, "Fail" throws out of the dialog procedure (the program then ends
+// in std::terminate).
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/dialog/dialog_manager.h"
 #include "platform/resources.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/winapi.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -32,27 +33,29 @@ const ModuleResources PanelResources = {1, PanelDialogs};
 constexpr const char* LongText =
     "This box says a good deal more than fits on one line, so its text is wrapped between words.";
 
+// Names the command on the status line, then does what its button says.
+void RunCommand(HWND dialog, WPARAM command) {
+    SetDlgItemText(dialog, StatusText, ("command " + std::to_string(command)).c_str());
+    if (command == BoxButton) MessageBox(dialog, LongText, "Panel", MB_ICONEXCLAMATION | MB_OK);
+    if (command == WaitButton) {
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        WaitUntil([] { return std::filesystem::exists("release"); });
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    }
+    if (command == FailButton) throw std::runtime_error("the panel failed on purpose");
+}
+
 BOOL PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
+    if (message == WM_COMMAND) {
+        RunCommand(dialog, wParam);
         return TRUE;
-    case WM_COMMAND:
-        SetDlgItemText(dialog, StatusText, ("command " + std::to_string(wParam)).c_str());
-        if (wParam == BoxButton) MessageBox(dialog, LongText, "Panel", MB_ICONEXCLAMATION | MB_OK);
-        if (wParam == WaitButton) {
-            SetCursor(LoadCursor(nullptr, IDC_WAIT));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        }
-        if (wParam == FailButton) throw std::runtime_error("the panel failed on purpose");
-        return TRUE;
-    case WM_SYSCOMMAND:
-        if (wParam != SC_CLOSE) return FALSE;
+    }
+    // Close ends the panel; Minimize and Restore are the dialog manager's.
+    if (message == WM_SYSCOMMAND && wParam == SC_CLOSE) {
         EndDialog(dialog, 0);
         return TRUE;
-    default:
-        return FALSE;
     }
+    return message == WM_INITDIALOG;
 }
 
 }  // namespace

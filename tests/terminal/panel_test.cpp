@@ -3,7 +3,6 @@
 // a long message box, mouse clicks on buttons and on the frame's hints,
 // Esc reaching the dialog, minimising and restoring.
 #include <csignal>
-#include <thread>
 
 #include "terminal_fixture.h"
 
@@ -12,8 +11,6 @@
 #endif
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class Panel : public TerminalFixture {
 protected:
@@ -46,10 +43,10 @@ TEST_F(Panel, TheBusyMarkShowsWhileTheLoopIsBlockedAndKeysWaitTheirTurn) {
     ASSERT_TRUE(pane->WaitForText(" busy ")) << pane->Screen();
     EXPECT_NE(pane->Screen().find("command 21"), std::string::npos);
     pane->Keys({"Tab"});  // typed while the dialog is blocked
-    // While the mark shows, the arrow has not come back, so the Tab can't have been handled yet.
-    if (const std::string during = pane->Screen(); during.find(" busy ") != std::string::npos) {
-        EXPECT_NE(during.find("[>  Wait  <]"), std::string::npos) << "handled only once the dialog runs again";
-    }
+    const std::string during = pane->Screen();
+    EXPECT_NE(during.find(" busy "), std::string::npos) << "the loop stays blocked until released";
+    EXPECT_NE(during.find("[>  Wait  <]"), std::string::npos) << "handled only once the dialog runs again";
+    WriteTextFile(work / "release");
     ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find(" busy ") == std::string::npos; })) << pane->Screen();
     EXPECT_TRUE(pane->WaitForText("[>  Fail  <]")) << pane->Screen();
 }
@@ -72,11 +69,13 @@ TEST_F(Panel, TheMouseClicksButtonsAndTheCloseHintAndEscReachesTheDialog) {
     EXPECT_EQ(secondRow, firstRow + 1) << "a long text wraps onto a second line";
     EXPECT_LE(secondColumn, firstColumn + 26);
     ClickOn("F9 Minimize");  // the dialog's, below the box: the dialog takes no input meanwhile
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(pane->Screen().find("F9 Restore"), std::string::npos);
     ClickOn("OK");
     ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find("This box says") == std::string::npos; })) << pane->Screen();
     EXPECT_NE(pane->Screen().find("command 20"), std::string::npos);
+    // Tab moves the focus only on a dialog that is not minimised; handled after both clicks.
+    pane->Keys({"Tab"});
+    ASSERT_TRUE(pane->WaitForText("[>  Wait  <]")) << pane->Screen();
+    EXPECT_EQ(pane->Screen().find("F9 Restore"), std::string::npos);
 
     pane->Keys({"Escape"});
     EXPECT_TRUE(pane->WaitForText("command 2 ")) << "Esc arrives as the Cancel command:\n" << pane->Screen();

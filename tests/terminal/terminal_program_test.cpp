@@ -1,17 +1,16 @@
 // The real program at a terminal with no display: a tmux pane, keys and
 // mouse reports typed into it, the screen read back, the sound captured by
 // SDL's disk driver and compared with the file read by libsndfile.
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <thread>
+#include <string_view>
 
 #include "terminal_fixture.h"
+#include "tests/support/child_process.h"
+
+extern char** environ;
 
 #ifndef TIMBROLA_PROGRAM
 #error "TIMBROLA_PROGRAM must name the timbrola executable"
@@ -20,7 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 const char* const SoundFiles[] = {"Trumpet.Wav", "Oboe.Wav", "Clarinet.Wav"};
 
@@ -94,8 +92,11 @@ TEST_F(TerminalProgram, FirstRunPreparesTheFilesPlaysOboeIgnoresEscAndClosesWith
     EXPECT_EQ(pane->Screen().find("disk"), std::string::npos) << "the sound driver's notes stay off the screen";
 
     const std::string before = pane->Screen();
-    pane->Keys({"Escape"});
-    std::this_thread::sleep_for(300ms);
+    // Keys are handled in turn: once Tab and Shift+Tab have moved the focus away and back, Esc has been handled.
+    pane->Keys({"Escape", "Tab"});
+    ASSERT_TRUE(pane->WaitForText("[>Clarinet<]")) << pane->Screen();
+    pane->Keys({"BTab"});
+    ASSERT_TRUE(pane->WaitForText("[>  Oboe  <]")) << pane->Screen();
     EXPECT_EQ(pane->Screen(), before) << "Esc changes nothing";
     EXPECT_FALSE(pane->Status()) << "Esc does not close the dialog";
 
@@ -157,8 +158,7 @@ TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePoin
     pane->Keys({"F10"});
     ASSERT_EQ(pane->WaitForEnd(), "exit 0");
 
-    std::ifstream file(typescript, std::ios::binary);
-    const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string written = ReadText(typescript);
     const std::size_t preparing = written.find("Preparing Data...");
     const std::size_t busy = written.find(" busy ");
     const std::size_t watch = written.find("\033]22;watch\033\\");
@@ -223,7 +223,12 @@ TEST_F(TerminalProgram, ATerminalTooSmallSaysSoAndTheDialogComesWhenItIsEnlarged
     StartProgram(40, 6);
     ASSERT_TRUE(pane->WaitForText("too small")) << pane->Screen();
     EXPECT_NE(pane->Screen().find("46x8"), std::string::npos) << pane->Screen();
-    std::this_thread::sleep_for(300ms);
+    // The preparation timer (1 ms) is due long before the program handles a resize typed after the notice
+    // showed; a second resize is handled only after a preparation pass that ran would have ended.
+    for (const int columns : {41, 42}) {
+        pane->Resize(columns, 6);
+        ASSERT_TRUE(pane->WaitForText(std::to_string(columns) + "x6")) << pane->Screen();
+    }
     EXPECT_TRUE(fs::is_empty(work)) << "the preparation pass waits until the dialog has been seen";
 
     pane->Resize(60, 12);
@@ -262,46 +267,33 @@ TEST_F(TerminalProgram, ASignalRestoresTheTerminalAndTheProgramDiesOfIt) {
 }
 
 TEST(TerminalProgramStart, WithNeitherDisplayNorTerminalItPrintsOneLineAndExitsWithOne) {
-    const fs::path dir = fs::temp_directory_path() / ("timbrola-no-terminal-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    int out[2], err[2];
-    ASSERT_EQ(pipe(out), 0);
-    ASSERT_EQ(pipe(err), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int none = open("/dev/null", O_RDONLY);
-        dup2(none, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("TERM", "xterm-256color", 1);
-        execl(TIMBROLA_PROGRAM, TIMBROLA_PROGRAM, static_cast<char*>(nullptr));
-        _exit(127);
+    const ScratchDirectory scratch(ScratchDirectory::Use::Aside);
+    const fs::path dir = scratch / "work";
+    fs::create_directory(dir);
+    ChildSetup setup;
+    setup.environment = {"TERM=xterm-256color"};
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=") &&
+            !variable.starts_with("TERM="))
+            setup.environment->emplace_back(variable);
     }
-    close(out[1]);
-    close(err[1]);
-    auto drain = [](int fd) {
-        std::string text;
-        char buffer[1024];
-        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(got));
-        close(fd);
-        return text;
-    };
-    const std::string printed = drain(out[0]);
-    const std::string complaint = drain(err[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    setup.directory = dir;
+    setup.input = "/dev/null";
+    setup.output = scratch / "printed";
+    setup.errors = scratch / "complaint";
+    ChildProcess program({TIMBROLA_PROGRAM}, setup);
+    ASSERT_TRUE(program.Running());
+    const ExitStatus status = program.Wait();
+    const std::string printed = ReadText(scratch / "printed");
+    const std::string complaint = ReadText(scratch / "complaint");
+    EXPECT_EQ(status.signal, 0);
+    EXPECT_EQ(status.code, 1);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
     EXPECT_TRUE(complaint.ends_with("\n")) << complaint;
     EXPECT_NE(complaint.find("terminal"), std::string::npos) << complaint;
     EXPECT_TRUE(fs::is_empty(dir)) << "no sound file is made when nothing can show the dialog";
-    fs::remove_all(dir);
 }
 
 }  // namespace
