@@ -29,13 +29,15 @@ int CeilDiv(int value, int divisor) {
 
 // Puts the frame labels into the borders of a laid-out frame: caption at the
 // left of the top border and the busy mark at its right; the hints at the
-// right of the bottom border. A label that leaves no room is left out.
+// right of the bottom border. A label that leaves no room is left out, and
+// so are the busy mark and the hints of a window that takes no input: the
+// owner of a box, which waits for the box's answer.
 void PlaceFrameLabels(WindowCells& cells, const WindowView& view, bool withBusy, bool withMinimize) {
     const CellRect& frame = cells.frame;
     const int right = frame.column + frame.width - 1;  // the corner column
 
     int captionEnd = right - 1;
-    if (const int busyWidth = TextWidth(BusyMark); withBusy && frame.width >= busyWidth + 8) {
+    if (const int busyWidth = TextWidth(BusyMark); withBusy && view.enabled && frame.width >= busyWidth + 8) {
         cells.busy = CellRect{right - 1 - busyWidth, frame.row, busyWidth, 1};
         captionEnd = cells.busy->column - 1;
     }
@@ -45,6 +47,7 @@ void PlaceFrameLabels(WindowCells& cells, const WindowView& view, bool withBusy,
 
     const int bottom = frame.row + frame.height - 1;
     int hintEnd = right - 1;  // one border cell after the last hint
+    if (!view.enabled) return;
     if (view.hasSystemMenu) {
         if (const int closeWidth = TextWidth(CloseHint); hintEnd - closeWidth >= frame.column + 2) {
             cells.close = CellRect{hintEnd - closeWidth, bottom, closeWidth, 1};
@@ -153,7 +156,8 @@ WindowCells LayOutMessageBox(const WindowView& view, const WindowCells* owner, i
             {button->id, CellRect{buttonColumn, cells.frame.row + height - 2, ButtonWidth(*button), 1}});
         buttonColumn += ButtonWidth(*button) + MessageButtonGap;
     }
-    PlaceFrameLabels(cells, view, true, false);
+    // A box waits for its answer: not busy, whatever the pointer shows.
+    PlaceFrameLabels(cells, view, false, false);
     return cells;
 }
 

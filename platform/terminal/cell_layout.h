@@ -18,7 +18,7 @@ namespace platform::terminal {
 inline constexpr std::string_view BusyMark = " busy ";
 inline constexpr std::string_view MinimizeHint = " F9 Minimize ";
 inline constexpr std::string_view RestoreHint = " F9 Restore ";
-inline constexpr std::string_view CloseHint = " F10 Close ";
+inline constexpr std::string_view CloseHint = " F10/Ctrl+Q Close ";
 // The exclamation icon of a message box, drawn left of its text.
 inline constexpr std::string_view ExclamationIcon = "/!\\";
 
@@ -45,9 +45,9 @@ struct WindowCells {
     CellRect caption;                    // in the top border, blanks around the caption included
     std::vector<ControlCells> controls;  // visible controls, in template order
     std::optional<CellRect> icon;        // a message box's exclamation mark
-    std::optional<CellRect> busy;        // where the busy mark goes, in the top border
+    std::optional<CellRect> busy;        // where the busy mark goes, in the top border; never on a message box
     std::optional<CellRect> minimize;    // the F9 hint (restore, when minimised), in the bottom border
-    std::optional<CellRect> close;       // the F10 hint, in the bottom border
+    std::optional<CellRect> close;       // the close hint, in the bottom border
 
     // The control at that cell, or nullptr.
     const ControlCells* ControlAt(int column, int row) const;

@@ -55,7 +55,7 @@ public:
                 DialogManager::Instance().Painted(id);
             return;
         }
-        Deliver(terminal::ReadInput(session_->Screen(), timeout));
+        Deliver(session_->ReadInput(timeout));
     }
 
 private:
@@ -112,12 +112,15 @@ private:
         case InputEvent::Kind::Key:
         case InputEvent::Kind::Minimize:
         case InputEvent::Kind::Close:
+        case InputEvent::Kind::Hangup:
             break;
         }
         const std::optional<WindowView> window = InputWindow();
+        // With the terminal gone, each wait closes the top window, as closing it by hand would.
+        const bool closes = event.kind == InputEvent::Kind::Close || event.kind == InputEvent::Kind::Hangup;
         // Keys meant for buttons the user can't see are dropped; closing still works.
-        if (!window || (!layout_.fits && event.kind != InputEvent::Kind::Close)) return;
-        if (event.kind == InputEvent::Kind::Close) {
+        if (!window || (!layout_.fits && !closes)) return;
+        if (closes) {
             manager.SystemCommand(window->id, SC_CLOSE);
         } else if (event.kind == InputEvent::Kind::Minimize) {
             ToggleMinimized(*window);

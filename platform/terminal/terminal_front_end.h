@@ -1,9 +1,11 @@
 // The terminal front end: the dialog manager's windows drawn with ncurses
 // when there is no display. Keys: Tab, Shift+Tab, Space, Enter and Esc go to
-// the dialog keyboard interface; F9 minimises and restores; F10 (and Alt+F4
-// where the terminal sends it) closes. The left mouse button clicks buttons
+// the dialog keyboard interface; F9 minimises and restores; F10, Ctrl+Q
+// (which terminal emulators and window managers leave alone) and Alt+F4
+// where the terminal sends it close. The left mouse button clicks buttons
 // and the frame's key hints. The hourglass shows as a busy mark in the frame
-// and, in xterm, as the watch pointer.
+// and, in xterm, as the watch pointer. A terminal that hangs up closes the
+// windows one by one, as the close key would.
 #pragma once
 
 #include <memory>

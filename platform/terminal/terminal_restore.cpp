@@ -12,20 +12,28 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
 
 namespace platform::terminal {
 namespace {
 
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-constexpr std::size_t SignalCount = std::size(HandledSignals);
+// The signals whose default action ends the process, the real-time ones
+// (SIGRTMIN to SIGRTMAX, known only at run time) aside. SIGKILL and SIGSTOP
+// can't be caught; SIGCHLD, SIGWINCH, SIGURG and the stop signals don't end it.
+constexpr int FatalSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
+
 // Cancels an escape sequence a signal may have cut in half.
 constexpr char CancelSequence = '\x18';
 
+// Whether the screen mode is still on when the terminal is given back.
+enum class ScreenMode { StillOn, LeftByTheScreen };
+
 struct Saved {
     bool armed = false;
-    int fd = -1;
+    int inputFd = -1;
+    int outputFd = -1;
     bool haveSettings = false;
     termios settings{};
     char leave[512] = {};
@@ -34,8 +42,8 @@ struct Saved {
     std::size_t finalLength = 0;
     int heldStderr = -1;      // where standard error goes meanwhile
     int originalStderr = -1;  // the terminal, duplicated
-    bool installed[SignalCount] = {};
-    struct sigaction previous[SignalCount] = {};
+    bool installed[NSIG] = {};
+    struct sigaction previous[NSIG] = {};
     volatile sig_atomic_t restored = 0;
 };
 Saved saved;
@@ -62,31 +70,33 @@ void ReleaseStderr() {
     saved.heldStderr = saved.originalStderr = -1;
 }
 
-void RestoreSaved(bool fromSignal) {
+void GiveTerminalBack(ScreenMode mode) {
     if (saved.restored) return;
     saved.restored = 1;
-    if (fromSignal) {
-        WriteAll(saved.fd, &CancelSequence, 1);
-        WriteAll(saved.fd, saved.leave, saved.leaveLength);
+    if (mode == ScreenMode::StillOn) {
+        WriteAll(saved.outputFd, &CancelSequence, 1);
+        WriteAll(saved.outputFd, saved.leave, saved.leaveLength);
     }
-    if (saved.haveSettings) tcsetattr(saved.fd, TCSANOW, &saved.settings);
-    WriteAll(saved.fd, saved.final, saved.finalLength);
+    // Keys typed but never read would otherwise reach the shell.
+    tcflush(saved.inputFd, TCIFLUSH);
+    if (saved.haveSettings) tcsetattr(saved.outputFd, TCSANOW, &saved.settings);
+    WriteAll(saved.outputFd, saved.final, saved.finalLength);
     ReleaseStderr();
 }
 
 void OnSignal(int signal) {
     const int savedErrno = errno;
-    RestoreSaved(true);
-    for (std::size_t i = 0; i < SignalCount; ++i)
-        if (HandledSignals[i] == signal) sigaction(signal, &saved.previous[i], nullptr);
-    // Delivered with the previous handling once this handler returns.
+    GiveTerminalBack(ScreenMode::StillOn);
+    sigaction(signal, &saved.previous[signal], nullptr);
+    // Delivered with the previous handling once this handler returns; a
+    // fault raised by an instruction would come again with it anyway.
     raise(signal);
     errno = savedErrno;
 }
 
-// A library that calls exit() skips the screen's close; the leave sequence still runs.
+// A library that calls exit() skips the screen's close.
 void OnExit() {
-    if (saved.armed) RestoreSaved(true);
+    if (saved.armed) GiveTerminalBack(ScreenMode::StillOn);
 }
 
 void HoldStderr() {
@@ -108,34 +118,38 @@ void CopyBounded(char* target, std::size_t capacity, std::size_t& length, const 
     std::memcpy(target, source.data(), length);
 }
 
+void Intercept(int signal) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0) return;
+    if (current.sa_handler == SIG_IGN) return;
+    struct sigaction handler {};
+    handler.sa_handler = OnSignal;
+    // No second signal interrupts a restore under way.
+    sigfillset(&handler.sa_mask);
+    saved.installed[signal] = sigaction(signal, &handler, &saved.previous[signal]) == 0;
+}
+
 }  // namespace
 
-TerminalRestore::TerminalRestore(int terminalFd) {
+TerminalRestore::TerminalRestore(int inputFd, int outputFd) {
     if (saved.armed) throw std::logic_error("a terminal restore is armed already");
     [[maybe_unused]] static const bool exitHandlerRegistered = std::atexit(OnExit) == 0;
     saved = {};
     saved.armed = true;
-    saved.fd = terminalFd;
-    saved.haveSettings = tcgetattr(terminalFd, &saved.settings) == 0;
+    saved.inputFd = inputFd;
+    saved.outputFd = outputFd;
+    saved.haveSettings = tcgetattr(outputFd, &saved.settings) == 0;
     HoldStderr();
-    for (std::size_t i = 0; i < SignalCount; ++i) {
-        struct sigaction current {};
-        if (sigaction(HandledSignals[i], nullptr, &current) != 0) continue;
-        // A signal the process was started to ignore stays ignored.
-        if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction handler {};
-        handler.sa_handler = OnSignal;
-        sigemptyset(&handler.sa_mask);
-        for (int blocked : HandledSignals)
-            sigaddset(&handler.sa_mask, blocked);
-        saved.installed[i] = sigaction(HandledSignals[i], &handler, &saved.previous[i]) == 0;
-    }
+    for (int signal : FatalSignals)
+        Intercept(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        Intercept(signal);
 }
 
 TerminalRestore::~TerminalRestore() {
-    RestoreSaved(false);
-    for (std::size_t i = 0; i < SignalCount; ++i)
-        if (saved.installed[i]) sigaction(HandledSignals[i], &saved.previous[i], nullptr);
+    GiveTerminalBack(ScreenMode::LeftByTheScreen);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (saved.installed[signal]) sigaction(signal, &saved.previous[signal], nullptr);
     saved.armed = false;
 }
 
@@ -147,8 +161,8 @@ void TerminalRestore::SetFinalSequence(const std::string& sequence) {
     CopyBounded(saved.final, sizeof saved.final, saved.finalLength, sequence);
 }
 
-void TerminalRestore::Restore() {
-    RestoreSaved(false);
+void TerminalRestore::RestoreAfterScreenClosed() {
+    GiveTerminalBack(ScreenMode::LeftByTheScreen);
 }
 
 }  // namespace platform::terminal

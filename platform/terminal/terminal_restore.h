@@ -1,12 +1,14 @@
 // Leaves the terminal as it was found, at a normal close, after a failure
 // and on a signal. Armed before the screen is set up, it saves the line
 // settings and holds back what the process writes to a standard error that
-// is the terminal (it would scribble over the screen). On SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT and SIGABRT (an uncaught exception ends in abort) it
-// leaves the screen mode, restores the line settings, shows what was held
-// back, and lets the signal take its previous course: by default the process
-// dies of that same signal. An exit() that skips the screen's close restores
-// too. Only one can be armed at a time.
+// is the terminal (it would scribble over the screen). On every signal whose
+// default action ends the process (SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGPIPE,
+// SIGABRT from an uncaught exception or from anywhere else, ...) it leaves
+// the screen mode, restores the line settings, throws away keys typed but not
+// read, shows what was held back, and lets the signal take its previous
+// course: by default the process dies of that same signal. A signal the
+// process was started to ignore stays ignored. An exit() that skips the
+// screen's close restores too. Only one can be armed at a time.
 #pragma once
 
 #include <string>
@@ -15,8 +17,9 @@ namespace platform::terminal {
 
 class TerminalRestore {
 public:
-    // Saves the settings of the terminal on terminalFd and installs the signal handlers.
-    explicit TerminalRestore(int terminalFd);
+    // Saves the line settings of the terminal on outputFd (the one the screen
+    // sets up) and installs the signal handlers; inputFd is where keys are read.
+    TerminalRestore(int inputFd, int outputFd);
     // Restores, then gives the signals back their previous handling.
     ~TerminalRestore();
     TerminalRestore(const TerminalRestore&) = delete;
@@ -29,7 +32,7 @@ public:
     void SetFinalSequence(const std::string& sequence);
     // Restores the line settings, sends the final sequence and shows what was
     // held back; call it once the screen's own close has run. Later calls do nothing.
-    void Restore();
+    void RestoreAfterScreenClosed();
 };
 
 }  // namespace platform::terminal

@@ -1,6 +1,7 @@
 // An ncurses screen on the process's terminal (standard input and output):
 // the alternate screen, keys one at a time without echo and with the keypad
-// decoded, left-button mouse reports, no text cursor. Closing it, a failure
+// decoded, no flow control (Ctrl+Q and Ctrl+S are keys), left-button mouse
+// reports in the SGR form where the terminal has it, no text cursor. Closing it, a failure
 // or a signal leaves the terminal as it was found (TerminalRestore).
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "platform/frontend.h"
+#include "platform/terminal/key_input.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace platform::terminal {
@@ -27,6 +29,8 @@ public:
     // Size of the terminal in cells, as of the last input read.
     int Columns() const;
     int Rows() const;
+    // Waits up to timeout (for ever when empty) for one input from the terminal.
+    InputEvent ReadInput(std::optional<std::chrono::milliseconds> timeout) const;
     // Sends what has been drawn to the terminal now.
     void Refresh() const;
     // Throws away what the terminal shows, so the next Refresh draws every cell.
@@ -35,11 +39,12 @@ public:
     void ShowPointer(CursorShape shape, bool visible) const;
 
 private:
-    TerminalSession(std::unique_ptr<TerminalRestore> restore, SCREEN* screen, bool pointerShapes);
+    TerminalSession(std::unique_ptr<TerminalRestore> restore, SCREEN* screen, bool pointerShapes, bool sgrMouse);
 
     std::unique_ptr<TerminalRestore> restore_;
     SCREEN* screen_;
     bool pointerShapes_;
+    bool sgrMouse_;  // SGR mouse reports asked for by the session itself
 };
 
 }  // namespace platform::terminal

@@ -149,6 +149,19 @@ TEST(CellLayout, TheMouseHitsTheTopWindowsButtonsAndFrameHintsOnly) {
     EXPECT_EQ(HitTest(withBox, trumpet.column, trumpet.row), std::nullopt) << "under the box, the box takes the click";
 }
 
+TEST(CellLayout, UnderABoxTheDialogShowsNeitherBusyMarkNorHintsAndTheBoxIsNeverBusy) {
+    WindowView owner = MainDialog();
+    owner.enabled = false;  // as the dialog manager has it while its box is up
+    const auto layout = LayOut({owner, Warning("Could not create Oboe.Wav.")}, 80, 24);
+    const auto& dialog = layout.windows[0];
+    const auto& box = layout.windows[1];
+    EXPECT_FALSE(dialog.busy || dialog.minimize || dialog.close) << "F9 and the close keys go to the box";
+    EXPECT_EQ(dialog.caption.width, static_cast<int>(owner.caption.size()) + 2);
+    EXPECT_FALSE(box.busy) << "a box waits for its answer";
+    ASSERT_TRUE(box.close);
+    EXPECT_EQ(HitTest(layout, box.close->column, box.close->row), (Hit{7, Hit::Kind::Close, 0}));
+}
+
 TEST(CellLayout, AMinimisedDialogIsAnIconInTheBottomLeftCornerThatRestoresOnAClick) {
     WindowView dialog = MainDialog();
     dialog.minimized = true;

@@ -19,17 +19,6 @@ protected:
         ASSERT_TRUE(pane->WaitForText("[>  Box   <]")) << pane->Screen();
     }
 
-    // The cell where text starts on the screen; (-1, -1) when it is not there.
-    std::pair<int, int> CellOf(const std::string& text) const {
-        const StyledScreen screen = pane->Styled();
-        for (std::size_t row = 0; row < screen.rows.size(); ++row) {
-            const std::string line = screen.Text(row);
-            if (const std::size_t at = line.find(text); at != std::string::npos)
-                return {static_cast<int>(at), static_cast<int>(row)};
-        }
-        return {-1, -1};
-    }
-
     void ClickOn(const std::string& text) const {
         const auto [column, row] = CellOf(text);
         ASSERT_GE(row, 0) << text << " is not on the screen:\n" << pane->Screen();
@@ -62,15 +51,20 @@ TEST_F(Panel, AFailureInsideTheDialogRestoresTheTerminalAndShowsWhatWasSaid) {
 
 TEST_F(Panel, TheMouseClicksButtonsAndTheCloseHintAndEscReachesTheDialog) {
     StartPanel();
+    const auto [minimizeColumn, minimizeRow] = CellOf("F9 Minimize");
     ClickOn("Box");
     ASSERT_TRUE(pane->WaitForText("wrapped between words.")) << pane->Screen();
     const auto [firstColumn, firstRow] = CellOf("This box says");
     const auto [secondColumn, secondRow] = CellOf("wrapped between words.");
     EXPECT_EQ(secondRow, firstRow + 1) << "a long text wraps onto a second line";
     EXPECT_LE(secondColumn, firstColumn + 26);
-    ClickOn("F9 Minimize");  // the dialog's, below the box: the dialog takes no input meanwhile
+    const std::string underTheBox = pane->Screen();
+    EXPECT_EQ(underTheBox.find("F9 Minimize"), std::string::npos) << "F9 does nothing under the box:\n" << underTheBox;
+    EXPECT_EQ(underTheBox.find("F10/Ctrl+Q Close"), underTheBox.rfind("F10/Ctrl+Q Close")) << "the box's hint alone";
+    pane->Click(minimizeColumn + 1, minimizeRow);  // where the dialog's hint was: the dialog takes no input meanwhile
     ClickOn("OK");
     ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find("This box says") == std::string::npos; })) << pane->Screen();
+    EXPECT_NE(pane->Screen().find("F9 Minimize"), std::string::npos) << "the hint is back with the dialog's input";
     EXPECT_NE(pane->Screen().find("command 20"), std::string::npos);
     // Tab moves the focus only on a dialog that is not minimised; handled after both clicks.
     pane->Keys({"Tab"});
@@ -80,7 +74,7 @@ TEST_F(Panel, TheMouseClicksButtonsAndTheCloseHintAndEscReachesTheDialog) {
     pane->Keys({"Escape"});
     EXPECT_TRUE(pane->WaitForText("command 2 ")) << "Esc arrives as the Cancel command:\n" << pane->Screen();
 
-    ClickOn("F10 Close");
+    ClickOn("F10/Ctrl+Q Close");
     EXPECT_EQ(pane->WaitForEnd(), "exit 0");
     ExpectTerminalRestored();
 }

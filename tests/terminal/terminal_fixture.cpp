@@ -40,6 +40,20 @@ TmuxPane& TerminalFixture::Start(const std::vector<std::string>& command, int co
     return *pane;
 }
 
+std::pair<int, int> TerminalFixture::CellOf(const std::string& text) const {
+    const StyledScreen screen = pane->Styled();
+    for (std::size_t row = 0; row < screen.rows.size(); ++row) {
+        const std::size_t at = screen.Text(row).find(text);
+        if (at == std::string::npos) continue;
+        // Cells, not bytes: the frame's lines take more than one byte each.
+        std::size_t column = 0;
+        for (std::size_t bytes = 0; bytes < at; ++column)
+            bytes += screen.rows[row][column].text.size();
+        return {static_cast<int>(column), static_cast<int>(row)};
+    }
+    return {-1, -1};
+}
+
 std::vector<unsigned char> TerminalFixture::CapturedSound() const {
     return ReadBytes(run / "sound.raw");
 }
@@ -49,4 +63,6 @@ void TerminalFixture::ExpectTerminalRestored() const {
     EXPECT_EQ(pane->Format("#{cursor_flag}"), "1") << "the cursor shows again";
     EXPECT_EQ(pane->Format("#{mouse_any_flag}"), "0") << "mouse reports are off";
     EXPECT_EQ(pane->Format("#{keypad_cursor_flag}"), "0") << "the cursor keys are back in normal mode";
+    EXPECT_EQ(pane->Format("#{mouse_sgr_flag}"), "0") << "mouse reports are back in their first form";
+    EXPECT_EQ(pane->LineModes(), "icanon echo ixon") << "lines, echo and flow control as before";
 }

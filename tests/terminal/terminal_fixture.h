@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/scratch_directory.h"
@@ -25,9 +26,12 @@ protected:
     // with the environment's entries replaced or extended by extra ones.
     TmuxPane& Start(const std::vector<std::string>& command, int columns = 60, int rows = 12,
                     const std::filesystem::path& workDir = {}, const std::vector<std::string>& extra = {});
+    // The cell where text starts on the pane's screen; (-1, -1) when it is not there.
+    std::pair<int, int> CellOf(const std::string& text) const;
     // The bytes the sound device was given so far.
     std::vector<unsigned char> CapturedSound() const;
-    // The terminal is as the program found it: main screen, cursor shown, no mouse reports, keypad in normal mode.
+    // The terminal is as the program found it: main screen, cursor shown, no mouse reports, keypad in normal mode,
+    // the line settings as they were.
     void ExpectTerminalRestored() const;
 
     ScratchDirectory scratchDirectory{ScratchDirectory::Use::Aside};

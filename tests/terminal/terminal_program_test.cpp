@@ -108,15 +108,8 @@ TEST_F(TerminalProgram, FirstRunPreparesTheFilesPlaysOboeIgnoresEscAndClosesWith
 TEST_F(TerminalProgram, AMouseClickPlaysClarinetAndAltF4Closes) {
     StartProgram();
     WaitUntilReady();
-    const std::string screen = pane->Screen();
-    std::size_t row = 0, lineStart = 0;
-    const std::size_t at = screen.find("Clarinet");
-    for (std::size_t i = 0; i < at; ++i)
-        if (screen[i] == '\n') {
-            ++row;
-            lineStart = i + 1;
-        }
-    pane->Click(static_cast<int>(at - lineStart), static_cast<int>(row));
+    const auto [column, row] = CellOf("Clarinet");
+    pane->Click(column, row);
     ExpectPlayed("Clarinet.Wav");
     EXPECT_TRUE(pane->WaitForText("[>Clarinet<]")) << "the click moved the focus";
 
@@ -202,6 +195,8 @@ TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother
             EXPECT_NE(styled.Text(row).find("/!\\"), std::string::npos) << "the exclamation icon";
         }
         EXPECT_NE(screen.find("[> OK <]"), std::string::npos);
+        EXPECT_EQ(screen.find(" busy "), std::string::npos) << "the box waits for OK, nothing is busy:\n" << screen;
+        EXPECT_EQ(screen.find("F9 Minimize"), std::string::npos) << "F9 does nothing under the box";
         pane->Keys({dismissKeys[k]});
         ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find(warning) == std::string::npos; })) << pane->Screen();
     }
@@ -244,16 +239,25 @@ TEST_F(TerminalProgram, ATerminalTooSmallSaysSoAndTheDialogComesWhenItIsEnlarged
     ExpectTerminalRestored();
 }
 
+// Each signal whose default ends the process, typed or sent from outside.
 TEST_F(TerminalProgram, ASignalRestoresTheTerminalAndTheProgramDiesOfIt) {
     const struct {
         int signal;
         const char* key;  // typed at the terminal, or empty: sent with kill
-    } cases[] = {{SIGINT, "C-c"}, {SIGTERM, ""}, {SIGHUP, ""}};
+    } cases[] = {{SIGINT, "C-c"}, {SIGQUIT, "C-\\"}, {SIGTERM, ""}, {SIGHUP, ""},   {SIGSEGV, ""},
+                 {SIGBUS, ""},    {SIGFPE, ""},      {SIGILL, ""},  {SIGABRT, ""},  {SIGPIPE, ""},
+                 {SIGALRM, ""},   {SIGUSR1, ""},     {SIGUSR2, ""}, {SIGXCPU, ""},  {SIGVTALRM, ""},
+                 {SIGPROF, ""},   {SIGSYS, ""},      {SIGTRAP, ""}, {SIGRTMIN, ""}, {SIGRTMAX, ""}};
+    // The program's own handling, not the sanitizer's report of a fault.
+    std::vector<std::string> environment;
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment.push_back(std::string("ASAN_OPTIONS=") + options +
+                              ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
     for (const auto& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
         fs::remove_all(run);
         fs::create_directories(run);
-        StartProgram();
+        Start({TIMBROLA_PROGRAM}, 60, 12, {}, environment);
         WaitUntilReady();
         if (*c.key) {
             pane->Keys({c.key});
@@ -261,6 +265,79 @@ TEST_F(TerminalProgram, ASignalRestoresTheTerminalAndTheProgramDiesOfIt) {
             kill(pane->ProgramPid(), c.signal);
         }
         EXPECT_EQ(pane->WaitForEnd(), "signal " + std::to_string(c.signal));
+        ExpectTerminalRestored();
+        pane.reset();
+    }
+}
+
+// A signal ignored by the shell that started the program stays ignored: F10 after it still closes.
+TEST_F(TerminalProgram, ASignalIgnoredFromTheStartStaysIgnored) {
+    const struct {
+        int signal;
+        const char* name;  // as the shell's trap takes it
+    } cases[] = {{SIGHUP, "HUP"}, {SIGXFSZ, "XFSZ"}, {SIGUSR1, "USR1"}};
+    for (const auto& [signal, name] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(run);
+        fs::create_directories(run);
+        Start({"sh", "-c", std::string("trap '' ") + name + "; exec \"$0\"", TIMBROLA_PROGRAM});
+        WaitUntilReady();
+        kill(pane->ProgramPid(), signal);
+        pane->Keys({"F10"});
+        EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+        ExpectTerminalRestored();
+        pane.reset();
+    }
+}
+
+TEST_F(TerminalProgram, WithHangUpsIgnoredAClosedTerminalEndsTheProgramAsACloseWould) {
+    Start({"sh", "-c", "trap '' HUP; exec \"$0\"", TIMBROLA_PROGRAM});
+    WaitUntilReady();
+    const pid_t program = pane->ProgramPid();
+    pane->Hangup();
+    const std::optional<std::string> status = pane->WaitForEnd();
+    if (!status) kill(program, SIGKILL);  // it spins on a terminal that is gone
+    EXPECT_EQ(status, "exit 0");
+}
+
+TEST_F(TerminalProgram, KeysLeftUnreadAtTheEndNeverReachTheShell) {
+    StartProgram();
+    WaitUntilReady();
+    pane->Keys({"F10", "x", "~"});  // one write: the program ends with the last two unread
+    ASSERT_EQ(pane->WaitForEnd(), "exit 0");
+    pane->Keys({"Z"});
+    ASSERT_TRUE(WaitUntil([&] { return pane->TypedAfterEnd().find('Z') != std::string::npos; }));
+    EXPECT_EQ(pane->TypedAfterEnd(), "Z");
+}
+
+TEST_F(TerminalProgram, CtrlQClosesAsF10DoesAndTheFrameSaysSo) {
+    StartProgram();
+    WaitUntilReady();
+    EXPECT_NE(pane->Screen().find(" F10/Ctrl+Q Close "), std::string::npos) << pane->Screen();
+    pane->Keys({"C-q"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    ExpectTerminalRestored();
+}
+
+// Terminal types whose description knows neither keypad Enter nor the SGR mouse report, as inside tmux or screen.
+TEST_F(TerminalProgram, KeypadEnterAndClicksPastColumn223WorkOnScreenAndTmuxTypes) {
+    for (const char* type : {"screen", "tmux-256color"}) {
+        SCOPED_TRACE(type);
+        fs::remove_all(run);
+        fs::create_directories(run);
+        Start({TIMBROLA_PROGRAM}, 480, 12, {}, {std::string("TERM=") + type});
+        WaitUntilReady();
+        EXPECT_EQ(pane->Format("#{mouse_sgr_flag}"), "1") << "mouse reports asked for in the SGR form";
+        pane->Keys({"Tab", "KPEnter"});
+        ExpectPlayed("Oboe.Wav");
+
+        fs::remove(run / "sound.raw");
+        const auto [column, row] = CellOf("Clarinet");
+        ASSERT_GT(column, 223);
+        pane->Click(column, row);
+        ExpectPlayed("Clarinet.Wav");
+        pane->Keys({"F10"});
+        EXPECT_EQ(pane->WaitForEnd(), "exit 0");
         ExpectTerminalRestored();
         pane.reset();
     }

@@ -60,13 +60,13 @@ void TmuxPane::Keys(const std::vector<std::string>& keys) const {
     Tmux(arguments);
 }
 
-void TmuxPane::Literal(const std::string& bytes) const {
-    Tmux({"send-keys", "-t", "t", "-l", bytes});
-}
-
 void TmuxPane::Click(int column, int row) const {
     const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
-    Literal("\033[<0;" + at + "M\033[<0;" + at + "m");
+    Tmux({"send-keys", "-t", "t", "-l", "\033[<0;" + at + "M\033[<0;" + at + "m"});
+}
+
+void TmuxPane::Hangup() const {
+    Tmux({"kill-server"});
 }
 
 void TmuxPane::Resize(int columns, int rows) const {
@@ -91,6 +91,14 @@ std::optional<std::string> TmuxPane::Status() const {
     const std::string status = Trimmed(ReadText(runDir_ + "/status"));
     if (status.empty()) return std::nullopt;
     return status;
+}
+
+std::string TmuxPane::LineModes() const {
+    return Trimmed(ReadText(runDir_ + "/modes"));
+}
+
+std::string TmuxPane::TypedAfterEnd() const {
+    return ReadText(runDir_ + "/typed");
 }
 
 std::optional<std::string> TmuxPane::WaitForEnd(std::chrono::milliseconds limit) const {

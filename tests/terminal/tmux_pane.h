@@ -31,11 +31,11 @@ public:
     StyledScreen Styled() const;
     // Types keys by tmux's names (Tab, BTab, Space, Enter, Escape, F10, M-F4, C-c).
     void Keys(const std::vector<std::string>& keys) const;
-    // Types bytes as they are.
-    void Literal(const std::string& bytes) const;
     // A left click at a cell (0-based), as an xterm SGR mouse report.
     void Click(int column, int row) const;
     void Resize(int columns, int rows) const;
+    // Closes the terminal under the program, as closing a terminal window does.
+    void Hangup() const;
     // A tmux format, such as #{alternate_on}, expanded for the pane.
     std::string Format(const std::string& format) const;
     // Waits until the screen holds text; returns whether it did.
@@ -45,6 +45,10 @@ public:
     pid_t ProgramPid() const;
     // "exit N" or "signal N" once the program has ended.
     std::optional<std::string> Status() const;
+    // The line settings the program left: "icanon echo ixon", each with a "-" when off.
+    std::string LineModes() const;
+    // What was typed at the terminal after the program ended, as the shell would read it.
+    std::string TypedAfterEnd() const;
     // Waits for the program to end and returns its status; empty on time-out.
     std::optional<std::string> WaitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
