@@ -24,9 +24,8 @@ std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv) {
 int StartProgram(int argc, char** argv) {
     std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
     if (!frontEnd) {
-        // Also where standard input and output are a terminal whose type curses does not know, or "dumb".
-        std::fprintf(stderr, "%s: no display could be opened, and there is no terminal that can show the dialog\n",
-                     argc > 0 ? argv[0] : "timbrola");
+        std::fprintf(stderr, "%s: no display could be opened, and %s\n", argc > 0 ? argv[0] : "timbrola",
+                     platform::WhyNoTerminalFrontEnd().c_str());
         return 1;
     }
     std::string commandLine;

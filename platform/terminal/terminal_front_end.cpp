@@ -175,4 +175,8 @@ std::unique_ptr<FrontEnd> OpenTerminalFrontEnd() {
     return std::make_unique<TerminalFrontEnd>(std::move(session));
 }
 
+std::string WhyNoTerminalFrontEnd() {
+    return terminal::TerminalSession::WhyNoScreen();
+}
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/frontend.h"
 
@@ -16,5 +17,8 @@ namespace platform {
 
 // A terminal front end when standard input and output are a terminal; nullptr otherwise.
 std::unique_ptr<FrontEnd> OpenTerminalFrontEnd();
+// Why OpenTerminalFrontEnd gave nullptr, as the end of a sentence ("there is
+// no terminal that can show the dialog", or that the type in TERM is unknown).
+std::string WhyNoTerminalFrontEnd();
 
 }  // namespace platform

@@ -55,12 +55,20 @@ void TurnOffFlowControl() {
     if (tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
 }
 
-bool CanPlaceTheCursor(const char* terminalType) {
+enum class Fitness { Fit, NoTerminal, Unknown, CannotPlaceTheCursor };
+
+// Whether the process's terminal can show the dialog.
+Fitness TerminalFitness() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return Fitness::NoTerminal;
+    const char* terminalType = std::getenv("TERM");
+    if (!terminalType || !*terminalType) return Fitness::NoTerminal;
     int error = 0;
-    if (setupterm(terminalType, STDOUT_FILENO, &error) != OK) return false;
+    // 1 is a hardcopy terminal; 0 and -1 mean no entry (or no database) was found.
+    if (setupterm(terminalType, STDOUT_FILENO, &error) != OK)
+        return error == 1 ? Fitness::CannotPlaceTheCursor : Fitness::Unknown;
     const bool addressable = !Capability("cup").empty();
     del_curterm(cur_term);
-    return addressable;
+    return addressable ? Fitness::Fit : Fitness::CannotPlaceTheCursor;
 }
 
 // What leaves the screen mode when the screen's own close can't run.
@@ -75,10 +83,15 @@ std::string LeaveSequence() {
 
 }  // namespace
 
+std::string TerminalSession::WhyNoScreen() {
+    if (TerminalFitness() == Fitness::Unknown)
+        return "the terminal type \"" + std::string(std::getenv("TERM")) + "\" in TERM has no terminfo entry here";
+    return "there is no terminal that can show the dialog";
+}
+
 std::unique_ptr<TerminalSession> TerminalSession::Open() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    if (TerminalFitness() != Fitness::Fit) return nullptr;
     const char* terminalType = std::getenv("TERM");
-    if (!terminalType || !*terminalType || !CanPlaceTheCursor(terminalType)) return nullptr;
 
     std::setlocale(LC_CTYPE, "");  // box lines and text in the terminal's own encoding
     auto restore = std::make_unique<TerminalRestore>(STDIN_FILENO, STDOUT_FILENO);

@@ -8,6 +8,7 @@
 #include <curses.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/frontend.h"
 #include "platform/terminal/key_input.h"
@@ -20,6 +21,9 @@ public:
     // A screen when standard input and output are a terminal that can place
     // the cursor; nullptr otherwise.
     static std::unique_ptr<TerminalSession> Open();
+    // Why Open gives no screen, as the end of a sentence: there is no such
+    // terminal, or its type (named) has no terminfo entry.
+    static std::string WhyNoScreen();
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

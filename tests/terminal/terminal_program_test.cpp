@@ -143,6 +143,18 @@ TEST_F(TerminalProgram, OnATerminalWithoutCursorAddressingItSaysSoInOneLineAndEx
     EXPECT_TRUE(fs::is_empty(work)) << "no sound file is made for a dialog nobody sees";
 }
 
+TEST_F(TerminalProgram, OnATerminalTypeWithoutATerminfoEntryItNamesTheTypeInOneLineAndExitsWithOne) {
+    Start({TIMBROLA_PROGRAM}, 200, 12, {}, {"TERM=timbrola-unheard-of"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 1");
+    const std::string screen = pane->Screen();
+    const std::size_t line = screen.find(
+        "no display could be opened, and the terminal type \"timbrola-unheard-of\" in "
+        "TERM has no terminfo entry here\n");
+    EXPECT_NE(line, std::string::npos) << screen;
+    EXPECT_EQ(screen.find_first_not_of("\n", screen.find('\n', line)), std::string::npos) << "one line:\n" << screen;
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
 TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePointerBack) {
     // script sits between the pane and the program and keeps every byte the program wrote.
     const fs::path typescript = run / "typescript";
