@@ -4,29 +4,12 @@
 // envelope (hertz), both as breakpoints over time in milliseconds.
 // Written by scripts/design-instruments from the shape parameters there;
 // tests/instruments checks every rule the data must keep.
+// clang-format off
 #include "render/instrument.h"
 
-#include <cstddef>
-#include <iterator>
-
-#include "render/renderer.h"
+#include "render/table_builders.h"
 
 namespace {
-
-// A partial over two whole envelope arrays.
-template <std::size_t AmpCount, std::size_t FreqCount>
-constexpr Partial MakePartial(const EnvelopePoint (&amp)[AmpCount], const EnvelopePoint (&freq)[FreqCount])
-{
-    return {static_cast<int16_t>(AmpCount), amp, static_cast<int16_t>(FreqCount), freq};
-}
-
-// An instrument of the given duration (ms) over a whole array of partials.
-template <std::size_t PartialCount>
-constexpr Instrument MakeInstrument(int16_t duration, const Partial (&partials)[PartialCount])
-{
-    static_assert(PartialCount <= PhaseTableSize, "more partials than the renderer keeps phases for");
-    return {duration, static_cast<int16_t>(PartialCount), partials};
-}
 
 // Trumpet, 360 ms: strong low partials; the upper ones start late, glide up
 // from below their pitch and swell slowly, so the attack brightens.
