@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dialog/dialog_manager.h"
 #include "platform/qt/qt_front_end.h"
+#include "platform/startup/command_line.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
@@ -22,6 +24,7 @@ std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv) {
 }  // namespace
 
 int StartProgram(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
     std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
     if (!frontEnd) {
         std::fprintf(stderr, "%s: no display could be opened, and %s\n", argc > 0 ? argv[0] : "timbrola",

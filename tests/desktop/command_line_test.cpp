@@ -1,0 +1,116 @@
+// The built program's own options: --help and --version answer on standard
+// output and exit 0, an option that is not the program's is a usage error
+// (status 2); none of them opens a window or writes a file in the current
+// directory, even where a display could be opened.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_directory.h"
+
+extern char** environ;
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program in the current directory with its output in files of
+// the given folder; standard output goes to `out` when it is given.
+Finished RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                    const char* out = nullptr) {
+    const std::string outFile = out ? out : (folder / "out").string();
+    const std::string errFile = (folder / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // An option that fell through to the dialog would wait for a close forever.
+    std::vector<std::string> words{"/usr/bin/timeout", "20", TIMBROLA_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    Finished run;
+    pid_t child = 0;
+    // Offscreen could always show the dialog: an option that fell through would open it.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (!out) run.out = ReadText(outFile);
+    run.err = ReadText(errFile);
+    return run;
+}
+
+TEST(CommandLine, AnswersItsOptionsWithoutOpeningTheDialog) {
+    ScratchDirectory streams;
+    ScratchDirectory directory;  // the program's current directory, which must stay empty
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStarts;    // how standard output begins
+        std::string errContains;  // empty: nothing on standard error
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: timbrola", ""},
+        {{"-h"}, 0, "Usage: timbrola", ""},
+        {{"--version"}, 0, "timbrola " TIMBROLA_VERSION "\n", ""},
+        {{"ignored", "--version"}, 0, "timbrola " TIMBROLA_VERSION "\n", ""},
+        {{"--help", "--bogus"}, 0, "Usage: timbrola", ""},
+        {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+        {{"-x"}, 2, "", "unknown option '-x'"},
+        {{"--bogus", "--help"}, 2, "", "unknown option '--bogus'"},
+        {{"--help=yes"}, 2, "", "unknown option '--help=yes'"},
+        {{"-platform", "offscreen"}, 2, "", "unknown option '-platform'"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.arguments);
+        const Finished run = RunProgram(c.arguments, streams.Path());
+        EXPECT_EQ(run.status, c.status) << what << ": " << run.err;
+        EXPECT_TRUE(run.out.starts_with(c.outStarts)) << what << ": " << run.out;
+        if (c.outStarts.empty()) {
+            EXPECT_EQ(run.out, "") << what;
+        }
+        if (c.errContains.empty()) {
+            EXPECT_EQ(run.err, "") << what;
+        } else {
+            EXPECT_NE(run.err.find(c.errContains), std::string::npos) << what << ": " << run.err;
+            EXPECT_NE(run.err.find("--help"), std::string::npos) << what << ": says where to look";
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(directory.Path())) << what << " wrote into the current directory";
+    }
+}
+
+TEST(CommandLine, HelpIsListedAndAFailedWriteIsAnError) {
+    ScratchDirectory streams;
+    const Finished help = RunProgram({"--help"}, streams.Path());
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    // Standard output on a full device: the answer is lost, so the status says so.
+    const Finished full = RunProgram({"--version"}, streams.Path(), "/dev/full");
+    EXPECT_EQ(full.status, 1);
+}
+
+}  // namespace
