@@ -10,10 +10,10 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -35,22 +35,24 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 // The plugin's file name in a "platforms" folder.
-QString PluginFileName(const std::string& plugin) {
+std::string PluginFileName(const std::string& plugin) {
     // The plain Wayland client is built as "wayland-generic".
-    const std::string stem = plugin == "wayland" ? "wayland-generic" : plugin;
-    return QStringLiteral("libq%1.so").arg(QString::fromStdString(stem));
+    return "libq" + (plugin == "wayland" ? std::string("wayland-generic") : plugin) + ".so";
 }
 
-bool PluginInstalled(const std::string& plugin) {
-    QStringList folders;
-    for (const std::string& folder : Split(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), ':'))
-        folders << QString::fromStdString(folder);
+// Where Qt looks for platform plugins in this process.
+std::vector<std::string> QtPluginFolders() {
+    std::vector<std::string> folders = Split(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), ':');
     for (const QString& root : QCoreApplication::libraryPaths())
-        folders << root + QStringLiteral("/platforms");
-    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
-    for (const QString& folder : folders)
-        if (QFileInfo::exists(folder + QLatin1Char('/') + PluginFileName(plugin))) return true;
-    return false;
+        folders.push_back((root + QStringLiteral("/platforms")).toStdString());
+    folders.push_back((QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")).toStdString());
+    return folders;
+}
+
+bool PluginInstalled(const std::string& plugin, const std::vector<std::string>& folders) {
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+        return QFileInfo::exists(QString::fromStdString(folder + "/" + PluginFileName(plugin)));
+    });
 }
 
 bool XServerAnswers() {
@@ -69,8 +71,9 @@ struct Socket {
 };
 
 bool WaylandCompositorAnswers() {
-    const std::string name = Environment("WAYLAND_DISPLAY");
-    if (name.empty()) return false;
+    // As the Wayland client library: "wayland-0" when WAYLAND_DISPLAY is unset.
+    std::string name = Environment("WAYLAND_DISPLAY");
+    if (name.empty()) name = "wayland-0";
     const std::string runtime = Environment("XDG_RUNTIME_DIR");
     if (name.front() != '/' && runtime.empty()) return false;
     const std::string path = name.front() == '/' ? name : runtime + "/" + name;
@@ -84,29 +87,66 @@ bool WaylandCompositorAnswers() {
            connect(probe.descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-// One QT_QPA_PLATFORM entry, "name" or "name:options".
-bool Usable(const std::string& entry) {
-    const std::string plugin = entry.substr(0, entry.find(':'));
-    if (plugin.empty() || !PluginInstalled(plugin)) return false;
+// Whether the display server a plugin talks to answers; true for plugins
+// that need none (offscreen, minimal, vnc, ...).
+bool ServerAnswers(const std::string& plugin) {
     if (plugin == "xcb") return XServerAnswers();
     if (plugin.starts_with("wayland")) return WaylandCompositorAnswers();
-    return true;  // offscreen, minimal, vnc, ...: no server to ask
+    return true;
+}
+
+// The QT_QPA_PLATFORM entries ("name" or "name:options") Qt would try.
+std::vector<std::string> Candidates() {
+    const std::string requested = Environment("QT_QPA_PLATFORM");
+    if (!requested.empty()) return Split(requested, ';');
+    std::vector<std::string> candidates;
+    if (!Environment("WAYLAND_DISPLAY").empty() || Environment("XDG_SESSION_TYPE") == "wayland")
+        candidates.push_back("wayland");
+    candidates.push_back("xcb");
+    return candidates;
+}
+
+// What a user installs to get a plugin, where it is known.
+std::string PackageOf(const std::string& plugin) {
+    if (plugin.starts_with("wayland")) return "qt6-wayland";
+    if (plugin == "xcb") return "libqt6gui6";
+    return "";
 }
 
 }  // namespace
 
-std::optional<std::string> ChooseQtPlatform() {
-    const std::string requested = Environment("QT_QPA_PLATFORM");
-    const std::vector<std::string> candidates =
-        requested.empty() ? std::vector<std::string>{"xcb", "wayland"} : Split(requested, ';');
-    std::string chosen;
-    for (const std::string& entry : candidates) {
-        if (!Usable(entry)) continue;
-        if (!chosen.empty()) chosen += ';';
-        chosen += entry;
+QtPlatformChoice ChooseQtPlatform(const std::vector<std::string>& pluginFolders) {
+    QtPlatformChoice choice;
+    for (const std::string& entry : Candidates()) {
+        const std::string plugin = entry.substr(0, entry.find(':'));
+        if (plugin.empty() || !ServerAnswers(plugin)) continue;
+        if (!PluginInstalled(plugin, pluginFolders)) {
+            choice.missingPlugins.push_back(plugin);
+            continue;
+        }
+        if (!choice.platform.empty()) choice.platform += ';';
+        choice.platform += entry;
     }
-    if (chosen.empty()) return std::nullopt;
-    return chosen;
+    return choice;
+}
+
+QtPlatformChoice ChooseQtPlatform() {
+    return ChooseQtPlatform(QtPluginFolders());
+}
+
+std::string DescribeMissingPlugins(const QtPlatformChoice& choice) {
+    std::string description;
+    for (const std::string& plugin : choice.missingPlugins) {
+        if (!description.empty()) description += "; ";
+        const std::string server = plugin == "xcb"                 ? "an X server answers, but "
+                                   : plugin.starts_with("wayland") ? "a Wayland compositor answers, but "
+                                                                   : "";
+        description +=
+            server + "Qt's \"" + plugin + "\" platform plugin (" + PluginFileName(plugin) + ") is not installed";
+        if (const std::string package = PackageOf(plugin); !package.empty())
+            description += " (package " + package + ")";
+    }
+    return description;
 }
 
 }  // namespace platform

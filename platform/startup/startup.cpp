@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dialog/dialog_manager.h"
+#include "platform/qt/platform_choice.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/startup/command_line.h"
 #include "platform/terminal/terminal_front_end.h"
@@ -27,7 +28,10 @@ int StartProgram(int argc, char** argv) {
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
     std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
     if (!frontEnd) {
-        std::fprintf(stderr, "%s: no display could be opened, and %s\n", argc > 0 ? argv[0] : "timbrola",
+        // A display that is there but can't be used says why, rather than that there is none.
+        std::string display = platform::DescribeMissingPlugins(platform::ChooseQtPlatform());
+        if (display.empty()) display = "no display could be opened";
+        std::fprintf(stderr, "%s: %s, and %s\n", argc > 0 ? argv[0] : "timbrola", display.c_str(),
                      platform::WhyNoTerminalFrontEnd().c_str());
         return 1;
     }
