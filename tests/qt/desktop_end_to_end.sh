@@ -182,6 +182,9 @@ wait_for 20 status_blank || fail "the status line still shows text"
 save_window_picture "$artifacts/desktop-ready.png"
 
 xprop -id "$window" _NET_WM_NAME | grep -q '"Timbrola"$' || fail "caption is not Timbrola"
+# The desktop finds the window's entry by its class, and the window shows the icon.
+xprop -id "$window" WM_CLASS | grep -qF ", \"$TIMBROLA_APP_ID\"" || fail "class is not $TIMBROLA_APP_ID: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 actions="$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
 grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" || fail "no minimise: $actions"
 grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "no close: $actions"
