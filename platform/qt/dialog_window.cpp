@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/qt/accessible_roles.h"
 #include "platform/qt/focus_cue.h"
 #include "platform/qt/frame_events.h"
 #include "platform/qt/key_router.h"
@@ -58,6 +59,8 @@ DialogWindow::DialogWindow(const WindowView& view, InputDelivery& input) : view_
     setWindowFlags(FrameFlags(view));
     for (const ControlView& control : view.controls)
         controls_.push_back(CreateControl(control, view.id, *this, input));
+    if (!view.controls.empty() && view.controls.back().kind == ControlKind::StaticText)
+        MarkStatusLine(*static_cast<QLabel*>(controls_.back()));
     new FrameEvents(*this, view.id, input);
     new KeyRouter(*this, view.id, input);
     Layout();

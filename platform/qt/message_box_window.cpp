@@ -23,7 +23,10 @@ MessageBoxWindow::MessageBoxWindow(const WindowView& view, QWidget* owner, Input
     setAccessibleName(caption);
     setIcon(IconOf(view.icon));
     setTextFormat(Qt::PlainText);
-    setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    // QMessageBox's own setWindowModality makes a window-modal box a sheet,
+    // which Wayland compositors show with no title bar or frame; a box keeps
+    // the type of a stock one, a dialog with its owner as transient parent.
+    QWidget::setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     for (const ControlView& control : view.controls) {
         const QString text = QString::fromStdString(control.text);
         if (control.kind == ControlKind::StaticText) {

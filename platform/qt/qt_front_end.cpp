@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/dialog/dialog_manager.h"
+#include "platform/qt/accessible_roles.h"
+#include "platform/qt/application_identity.h"
 #include "platform/qt/cursor_display.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/display_flush.h"
@@ -71,9 +73,11 @@ private:
 QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments) : arguments_(std::move(arguments)) {
     if (arguments_) {
         application_ = std::make_unique<QApplication>(arguments_->argc, arguments_->argv.data());
+        IdentifyApplication();
         // Windows end only through the dialog manager; a quit would end every wait at once.
         QApplication::setQuitOnLastWindowClosed(false);
     }
+    InstallAccessibleRoles();
 }
 
 QtFrontEnd::~QtFrontEnd() {
@@ -114,10 +118,11 @@ void QtFrontEnd::WindowChanged(const WindowView& window) {
 
 void QtFrontEnd::WindowDestroyed(WindowId window) {
     ShownWindow* shown = Find(window);
-    QWidget* owner = shown ? shown->Widget().parentWidget() : nullptr;
+    // As a dismissed message box hands the keyboard back to its dialog: asked
+    // while the box still has the focus, as a Wayland compositor grants
+    // activation only on behalf of the window that has it.
+    if (QWidget* owner = shown ? shown->Widget().parentWidget() : nullptr) owner->activateWindow();
     windows_.erase(window);
-    // As a dismissed message box hands the keyboard back to its dialog.
-    if (owner) owner->activateWindow();
 }
 
 void QtFrontEnd::CursorChanged(CursorShape shape, bool visible) {
@@ -143,9 +148,9 @@ void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) 
 std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) return std::make_unique<QtFrontEnd>(nullptr);
     if (QCoreApplication::instance()) return nullptr;  // a process without widgets
-    const std::optional<std::string> platform = ChooseQtPlatform();
-    if (!platform) return nullptr;
-    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+    const QtPlatformChoice choice = ChooseQtPlatform();
+    if (choice.platform.empty()) return nullptr;
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice.platform));
     return std::make_unique<QtFrontEnd>(std::make_unique<ApplicationArguments>(argc > 0 ? argv[0] : nullptr));
 }
 

@@ -318,6 +318,9 @@ TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk) {
                                  EXPECT_NE(ButtonNamed(box, "OK"), nullptr) << how;
                                  EXPECT_EQ(box->parentWidget(), Dialog()) << how;
                                  EXPECT_EQ(box->windowModality(), Qt::WindowModal) << how;
+                                 // A dialog over its owner, as a stock box is: a sheet gets no frame on Wayland.
+                                 EXPECT_EQ(box->windowType(), Qt::Dialog) << how;
+                                 EXPECT_EQ(box->windowHandle()->transientParent(), Dialog()->windowHandle()) << how;
                                  EXPECT_EQ(QApplication::activeModalWidget(), box) << how;
                                  EXPECT_FALSE(DialogView().enabled) << how;
                                  ClickOn(Button("Trumpet"));  // blocked while the box is up
@@ -349,7 +352,9 @@ TEST(DialogAccessibility, ControlsCarryTheirTextsAndStates) {
                             EXPECT_EQ(trumpet->text(QAccessible::Name), QStringLiteral("Trumpet"));
                             EXPECT_TRUE(trumpet->state().disabled);
                             QAccessibleInterface* status = describe(StatusText(Dialog()));
-                            EXPECT_EQ(status->role(), QAccessible::StaticText);
+                            // The static text labels no control after it: the dialog's status line.
+                            EXPECT_EQ(status->role(), QAccessible::StatusBar);
+                            EXPECT_EQ(describe(Dialog())->role(), QAccessible::Dialog);
                             EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("Preparing Data..."));
                             EXPECT_EQ(describe(Dialog())->text(QAccessible::Name), Caption);
                             EnableWindow(GetDlgItem(log.dialog, 10), TRUE);
