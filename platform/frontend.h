@@ -76,6 +76,9 @@ public:
     // Waits up to timeout (for ever when empty) for input and delivers
     // whatever arrived through the DialogManager entry points.
     virtual void WaitForInput(std::optional<std::chrono::milliseconds> timeout) = 0;
+    // A warning or the default sound that no sound device could play: the
+    // front end's own bell, where it has one (a terminal over ssh does).
+    virtual void RingBell() {}
 };
 
 }  // namespace platform

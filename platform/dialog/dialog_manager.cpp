@@ -493,6 +493,10 @@ BOOL DialogManager::KillTimer(HWND handle, UINT timerId) {
     return removed > 0 ? TRUE : FALSE;
 }
 
+void DialogManager::RingBell() {
+    if (frontEnd_) frontEnd_->RingBell();
+}
+
 HCURSOR DialogManager::SetCursor(HCURSOR cursor) {
     const HCURSOR previous = CursorOfShape(cursorShape_);
     const CursorShape shape = ShapeOfCursor(cursor);

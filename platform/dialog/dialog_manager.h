@@ -65,6 +65,8 @@ public:
     BOOL KillTimer(HWND window, UINT timerId);
     HCURSOR SetCursor(HCURSOR cursor);
     int ShowCursor(BOOL show);
+    // For a sound no device could play.
+    void RingBell();
 
 private:
     using Clock = std::chrono::steady_clock;

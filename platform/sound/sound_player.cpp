@@ -1,6 +1,8 @@
 // sndPlaySound and MessageBeep: WAVE files and theme sounds decoded, then
 // played on the default device; the default sound is the theme's "bell", or
-// the built-in tone where no theme is installed.
+// the built-in tone where no theme is installed. Where no device plays a
+// warning or the default sound, the front end rings its own bell instead.
+#include "platform/dialog/dialog_manager.h"
 #include "platform/sound/audio_session.h"
 #include "platform/sound/decoded_sound.h"
 #include "platform/sound/default_tone.h"
@@ -26,6 +28,13 @@ DecodedSound DefaultSound() {
     return bell ? std::move(*bell) : platform::DefaultTone();
 }
 
+// For the sounds that tell the user something, not for the instruments' own files.
+bool PlayOrRingTheBell(DecodedSound sound, bool waitForEnd) {
+    if (AudioSession::Instance().Play(std::move(sound), waitForEnd)) return true;
+    platform::DialogManager::Instance().RingBell();
+    return false;
+}
+
 }  // namespace
 
 BOOL sndPlaySound(LPCSTR fileName, UINT flags) {
@@ -33,7 +42,7 @@ BOOL sndPlaySound(LPCSTR fileName, UINT flags) {
     if (auto sound = platform::DecodeSoundFile(fileName)) {
         return AudioSession::Instance().Play(std::move(*sound), true) ? TRUE : FALSE;
     }
-    if (!(flags & SND_NODEFAULT)) AudioSession::Instance().Play(DefaultSound(), true);
+    if (!(flags & SND_NODEFAULT)) PlayOrRingTheBell(DefaultSound(), true);
     return FALSE;
 }
 
@@ -42,5 +51,5 @@ BOOL MessageBeep(UINT type) {
     if (type == MB_ICONEXCLAMATION) sound = ThemeSound("dialog-warning");
     if (!sound) sound = DefaultSound();
     // Like the warning sound of a desktop, it plays on while the caller goes on.
-    return AudioSession::Instance().Play(std::move(*sound), false) ? TRUE : FALSE;
+    return PlayOrRingTheBell(std::move(*sound), false) ? TRUE : FALSE;
 }

@@ -48,6 +48,8 @@ public:
         session_->ShowPointer(shape, visible);
     }
 
+    void RingBell() override { session_->RingBell(); }
+
     void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override {
         if (!unpainted_.empty() && layout_.fits) {
             // Drawn and refreshed when shown: now its timers may fire.

@@ -154,6 +154,10 @@ void TerminalSession::Invalidate() const {
     clearok(curscr, TRUE);
 }
 
+void TerminalSession::RingBell() const {
+    beep();
+}
+
 void TerminalSession::ShowPointer(CursorShape shape, bool visible) const {
     if (pointerShapes_) Send(PointerShapeEscape(shape, visible));
 }

@@ -39,6 +39,8 @@ public:
     void Refresh() const;
     // Throws away what the terminal shows, so the next Refresh draws every cell.
     void Invalidate() const;
+    // Rings the terminal's bell (or flashes the screen where it has no bell), at once.
+    void RingBell() const;
     // Shows the pointer shape for that cursor state, where the terminal takes it; at once.
     void ShowPointer(CursorShape shape, bool visible) const;
 

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "terminal_fixture.h"
@@ -143,6 +144,17 @@ TEST_F(TerminalProgram, OnATerminalWithoutCursorAddressingItSaysSoInOneLineAndEx
     EXPECT_TRUE(fs::is_empty(work)) << "no sound file is made for a dialog nobody sees";
 }
 
+TEST_F(TerminalProgram, WithNoSoundDeviceTheDefaultSoundRingsTheTerminalsBell) {
+    std::ofstream(work / "Oboe.Wav") << "not a sound";  // present, so kept; undecodable, so the default sound
+    Start({TIMBROLA_PROGRAM}, 60, 12, {}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});  // a card that isn't there
+    WaitUntilReady();
+    EXPECT_EQ(pane->Format("#{window_bell_flag}"), "0") << "no bell before the press";
+    pane->Keys({"Tab", "Space"});
+    EXPECT_TRUE(WaitUntil([&] { return pane->Format("#{window_bell_flag}") == "1"; }));
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+}
+
 TEST_F(TerminalProgram, OnATerminalTypeWithoutATerminfoEntryItNamesTheTypeInOneLineAndExitsWithOne) {
     Start({TIMBROLA_PROGRAM}, 200, 12, {}, {"TERM=timbrola-unheard-of"});
     EXPECT_EQ(pane->WaitForEnd(), "exit 1");
@@ -189,12 +201,18 @@ TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother
     fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     fs::copy_file(TIMBROLA_PROGRAM, program);
-    Start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program.string()}, 60, 12, locked);
+    // With no sound device either: the warning sound becomes the terminal's bell.
+    Start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program.string()}, 60, 12, locked,
+          {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});
 
     const char* const dismissKeys[] = {"Enter", "Space", "Enter"};
     for (int k = 0; k < 3; ++k) {
         const std::string warning = std::string("Could not create ") + SoundFiles[k] + ".";
         ASSERT_TRUE(pane->WaitForText(warning)) << pane->Screen();
+        // The flag stays up once rung, in a session nobody looks at.
+        if (k == 0) {
+            EXPECT_TRUE(WaitUntil([&] { return pane->Format("#{window_bell_flag}") == "1"; }));
+        }
         const std::string screen = pane->Screen();
         for (int other = 0; other < 3; ++other) {
             if (other == k) continue;
