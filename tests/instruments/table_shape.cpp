@@ -21,6 +21,10 @@ double ValueAt(std::span<const EnvelopePoint> points, int t) {
     return 0.0;
 }
 
+bool HasPoint(std::span<const EnvelopePoint> points, int time, int value) {
+    return std::ranges::any_of(points, [&](const EnvelopePoint& p) { return p.time == time && p.value == value; });
+}
+
 std::span<const Partial> PartialsOf(const Instrument& instrument) {
     return {instrument.partials, static_cast<std::size_t>(instrument.partialCount)};
 }

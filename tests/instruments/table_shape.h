@@ -17,6 +17,9 @@ std::span<const EnvelopePoint> FreqPoints(const Partial& partial);
 // interpolated as the renderer does; 0.0 where no segment holds t.
 double ValueAt(std::span<const EnvelopePoint> points, int t);
 
+// Whether the envelope has the point (time, value).
+bool HasPoint(std::span<const EnvelopePoint> points, int time, int value);
+
 // The instrument's partials as one view.
 std::span<const Partial> PartialsOf(const Instrument& instrument);
 
