@@ -1,10 +1,12 @@
-// Speed of the renderer on the built-in instruments, in microseconds of CPU
-// time per render: each instrument alone and all three in a row, each
-// repetition from an all-zero phase table; the plain per-sample renderer;
-// the preparation of the three WAVE files; and the floor, one sin() and one
-// multiply-add per sounding partial-sample, one partial at a time. The last
-// lines printed are the ratios of the all-three render to the floor and of
-// the plain renderer to this one, from rounds that run the three in turn.
+// Speed of the renderer on the built-in instruments, in microseconds per
+// render: each instrument alone and all three in a row on the vector path
+// this CPU runs and on the exact path, each repetition from an all-zero
+// phase table; the plain per-sample renderer; the preparation of the three
+// WAVE files; and the floor of the exact path, one sin() and one multiply-add
+// per sounding partial-sample, one partial at a time. The closing lines give
+// the ratios from rounds that run them all in turn, and, when csound is on
+// the PATH (bench/setup-csound installs it), its time for the same three
+// tables from a generated score at ksmps=1 and ksmps=22.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/csound_comparison.h"
 #include "render/instrument.h"
+#include "render/render_paths.h"
 #include "render/renderer.h"
 #include "tests/render/reference_renderer.h"
 #include "tests/support/scratch_directory.h"
@@ -83,16 +87,27 @@ std::vector<std::vector<SoundingSamples>> FloorWork(const std::vector<int>& posi
 }
 
 // Renders the instruments at the positions one after another from an
-// all-zero phase table, with the renderer or with the plain one.
-template <void (*Render)(Instrument, uint8_t*, int32_t, double (&)[PhaseTableSize])>
-void RenderInARow(const std::vector<int>& positions, std::vector<std::vector<uint8_t>>& buffers) {
+// all-zero phase table, on a path of the renderer or with the plain renderer.
+template <typename Render>
+void RenderInARow(const std::vector<int>& positions, std::vector<std::vector<uint8_t>>& buffers, Render render) {
     double phases[PhaseTableSize] = {};
     for (const int k : positions) {
-        Render(Instruments[k], buffers[k].data(), static_cast<int32_t>(buffers[k].size()), phases);
+        render(Instruments[k], buffers[k].data(), static_cast<int32_t>(buffers[k].size()), phases);
         benchmark::DoNotOptimize(buffers[k].data());
     }
     benchmark::ClobberMemory();
 }
+
+// A render on one path, for RenderInARow.
+auto OnPath(RenderPath path) {
+    return [path](Instrument instrument, uint8_t* buffer, int32_t count, double(&phases)[PhaseTableSize]) {
+        RenderOnPath(path, instrument, buffer, count, phases);
+    };
+}
+
+// The vector path of this CPU, and the one of a CPU limited to AVX2.
+const RenderPath Fastest = FastestPath(DetectVectorUnits());
+const RenderPath Avx2Only = FastestPath(VectorUnits{.avx2 = true, .fma = true});
 
 // The floor's work: sin() and multiply-add into one sum per sample.
 void SumSoundingSamples(const std::vector<std::vector<SoundingSamples>>& work, std::vector<std::vector<double>>& sums) {
@@ -118,11 +133,20 @@ std::vector<std::vector<double>> FloorSums(const std::vector<int>& positions) {
     return sums;
 }
 
-void BM_Render(benchmark::State& state) {
+void BM_VectorRender(benchmark::State& state) {
+    const std::vector<int> positions = Positions(state.range(0));
+    std::vector<std::vector<uint8_t>> buffers = Buffers();
+    state.SetLabel(RenderPathName(Fastest));
+    for (auto _ : state) {
+        RenderInARow(positions, buffers, OnPath(Fastest));
+    }
+}
+
+void BM_ExactRender(benchmark::State& state) {
     const std::vector<int> positions = Positions(state.range(0));
     std::vector<std::vector<uint8_t>> buffers = Buffers();
     for (auto _ : state) {
-        RenderInARow<RenderInstrumentWithPhases>(positions, buffers);
+        RenderInARow(positions, buffers, OnPath(RenderPath::Exact));
     }
 }
 
@@ -130,7 +154,7 @@ void BM_PlainRender(benchmark::State& state) {
     const std::vector<int> positions = Positions(state.range(0));
     std::vector<std::vector<uint8_t>> buffers = Buffers();
     for (auto _ : state) {
-        RenderInARow<ReferenceRender>(positions, buffers);
+        RenderInARow(positions, buffers, ReferenceRender);
     }
 }
 
@@ -144,13 +168,15 @@ void BM_Floor(benchmark::State& state) {
 }
 
 // Fastest times (microseconds) of the interleaved measurement, for the closing lines.
-struct Fastest {
-    double render = 0.0;
+struct FastestRounds {
+    double vector = 0.0;
+    double avx2Only = 0.0;
+    double exact = 0.0;
     double floor = 0.0;
     double plain = 0.0;
     int64_t rounds = 0;
 };
-Fastest Interleaved;
+FastestRounds Interleaved;
 
 // Microseconds that work takes on the steady clock.
 template <typename Work>
@@ -160,28 +186,30 @@ double Microseconds(Work&& work) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-// All three rendered, the floor and the plain renderer in turn in every
-// round, so that load from elsewhere on the machine falls on all of them;
-// the fastest round of each is kept.
+// All three rendered on the vector path, on the AVX2 one, on the exact one,
+// the floor and the plain renderer in turn in every round, so that load from
+// elsewhere on the machine falls on all of them; the fastest round of each is
+// kept.
 void BM_AllThreeInterleaved(benchmark::State& state) {
     const std::vector<int> positions = Positions(AllThree);
     std::vector<std::vector<uint8_t>> buffers = Buffers();
     const std::vector<std::vector<SoundingSamples>> work = FloorWork(positions);
     std::vector<std::vector<double>> sums = FloorSums(positions);
     const double none = std::numeric_limits<double>::infinity();
-    Fastest fastest{none, none, none, 0};
+    FastestRounds fastest{none, none, none, none, none, 0};
+    const auto keep = [](double& best, double time) { best = std::min(best, time); };
     for (auto _ : state) {
-        fastest.render = std::min(fastest.render,
-                                  Microseconds([&] { RenderInARow<RenderInstrumentWithPhases>(positions, buffers); }));
-        fastest.floor = std::min(fastest.floor, Microseconds([&] { SumSoundingSamples(work, sums); }));
-        fastest.plain =
-            std::min(fastest.plain, Microseconds([&] { RenderInARow<ReferenceRender>(positions, buffers); }));
+        keep(fastest.vector, Microseconds([&] { RenderInARow(positions, buffers, OnPath(Fastest)); }));
+        keep(fastest.avx2Only, Microseconds([&] { RenderInARow(positions, buffers, OnPath(Avx2Only)); }));
+        keep(fastest.exact, Microseconds([&] { RenderInARow(positions, buffers, OnPath(RenderPath::Exact)); }));
+        keep(fastest.floor, Microseconds([&] { SumSoundingSamples(work, sums); }));
+        keep(fastest.plain, Microseconds([&] { RenderInARow(positions, buffers, ReferenceRender); }));
         ++fastest.rounds;
     }
-    state.counters["render_us"] = fastest.render;
+    state.counters["vector_us"] = fastest.vector;
+    state.counters["exact_us"] = fastest.exact;
     state.counters["floor_us"] = fastest.floor;
-    state.counters["plain_us"] = fastest.plain;
-    state.counters["render/floor"] = fastest.render / fastest.floor;
+    state.counters["exact/floor"] = fastest.exact / fastest.floor;
     Interleaved = fastest;
 }
 
@@ -197,7 +225,8 @@ void BM_WriteThreeWaveFiles(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Render)->DenseRange(0, AllThree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VectorRender)->DenseRange(0, AllThree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExactRender)->DenseRange(0, AllThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->DenseRange(0, AllThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRender)->Arg(AllThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteThreeWaveFiles)->Unit(benchmark::kMicrosecond);
@@ -212,11 +241,29 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     if (Interleaved.rounds > 0) {
-        std::printf("fastest of %lld interleaved rounds, all three: render %.0f us, floor %.0f us, plain %.0f us\n",
-                    static_cast<long long>(Interleaved.rounds), Interleaved.render, Interleaved.floor,
-                    Interleaved.plain);
-        std::printf("render all three / floor: %.3f (goal at most 1.2)\n", Interleaved.render / Interleaved.floor);
-        std::printf("plain renderer / render, all three: %.2f\n", Interleaved.plain / Interleaved.render);
+        const FastestRounds& f = Interleaved;
+        std::printf(
+            "fastest of %lld interleaved rounds, all three: vector (%s) %.0f us, AVX2 only (%s) %.0f us, "
+            "exact %.0f us, floor %.0f us, plain %.0f us\n",
+            static_cast<long long>(f.rounds), RenderPathName(Fastest), f.vector, RenderPathName(Avx2Only), f.avx2Only,
+            f.exact, f.floor, f.plain);
+        std::printf("exact / floor: %.3f (goal at most 1.2)\n", f.exact / f.floor);
+        std::printf("vector / exact: %.3f, vector / floor: %.3f, AVX2 only / exact: %.3f\n", f.vector / f.exact,
+                    f.vector / f.floor, f.avx2Only / f.exact);
+        std::printf("plain renderer / exact: %.2f\n", f.plain / f.exact);
+        const CsoundTimes csound = MeasureCsound(Instruments, BuiltInInstrumentCount);
+        if (!csound.ran) {
+            std::printf("csound: %s\n", csound.why.c_str());
+        } else {
+            std::printf("csound, synthesis of the three (best of %d rounds): ksmps=1 %.0f us, ksmps=22 %.0f us\n",
+                        csound.rounds, csound.ksmps1, csound.ksmps22);
+            std::printf(
+                "vector / csound ksmps=22: %.3f (goal at most 1/6 = 0.167); AVX2 only: %.3f (goal at most "
+                "0.25)\n",
+                f.vector / csound.ksmps22, f.avx2Only / csound.ksmps22);
+            std::printf("vector / csound ksmps=1: %.3f; exact / csound ksmps=22: %.3f, ksmps=1: %.3f\n",
+                        f.vector / csound.ksmps1, f.exact / csound.ksmps22, f.exact / csound.ksmps1);
+        }
     }
     benchmark::Shutdown();
     return 0;
