@@ -102,7 +102,8 @@ void WriteFreshly(const fs::path& directory, const std::vector<int>& instruments
 class CreationOrder {
 public:
     explicit CreationOrder(const fs::path& directory) : fd_(inotify_init1(IN_NONBLOCK)) {
-        inotify_add_watch(fd_, directory.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+        // A name appears by a link (a file made without a name), a rename or a plain create.
+        inotify_add_watch(fd_, directory.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO);
     }
     ~CreationOrder() { close(fd_); }
     std::vector<std::string> Names() const {

@@ -21,6 +21,11 @@ std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount);
 // used in the tests, so that it sounds for the whole of the given duration.
 Instrument TestTone(int16_t duration);
 
+// Makes the kernel refuse files without a name (O_TMPFILE) in this process
+// and the children it makes from now on, as file systems without them do;
+// false when the filter could not be installed.
+bool RefuseUnnamedFiles();
+
 // The names in a directory, without "." and "..", sorted.
 std::vector<std::string> DirectoryEntries(const std::string& path = ".");
 
