@@ -10,7 +10,8 @@
 # 2. In an empty directory: the three files appear; the window shows its
 #    caption, three enabled buttons and a blank status line; a real click on
 #    "Trumpet" plays Trumpet.Wav to the sound server byte for byte; Escape
-#    does nothing; minimise and restore through the window manager; closing
+#    does nothing (Tab and Space after it play Oboe); minimise and restore
+#    through the window manager; closing
 #    through the window manager ends the program with status 0.
 # 3. Again in that directory: nothing is rewritten; Alt+F4 closes.
 # Screenshots are left in ARTIFACTS for a developer to look at.
@@ -136,12 +137,10 @@ status_blank() {
   [ "$(colours "$(units_geometry $status_units 0)")" -eq 1 ]
 }
 
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+
 wait_for_exit() {
-  local deadline=$((SECONDS + 15))
-  while kill -0 "$program_pid" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end: $(cat "$work/program.log")"
-    sleep 0.05
-  done
+  wait_for 15 program_ended || fail "the program did not end: $(cat "$work/program.log")"
   local status=0
   wait "$program_pid" || status=$?
   [ "$status" -eq 0 ] || fail "the program exited with $status: $(cat "$work/program.log")"
@@ -202,19 +201,26 @@ done
 read -r x y < <(echo "$((left + 32 * width / 176)) $((top + 16 * height / 48))")
 xdotool mousemove "$x" "$y" click 1
 
-samples_hex="$(tail -c +45 "$work/run/Trumpet.Wav" | od -An -v -tx1 | tr -d ' \n')"
-heard() { od -An -v -tx1 "$work/capture.raw" | tr -d ' \n' | grep -qF "$samples_hex"; }
-wait_for 20 heard || fail "the sound server never received Trumpet.Wav's samples"
+# How many times the sound server received every sample of a file, in order.
+times_heard() {
+  local hex
+  hex="$(tail -c +45 "$1" | od -An -v -tx1 | tr -d ' \n')"
+  od -An -v -tx1 "$work/capture.raw" | tr -d ' \n' | grep -oF "$hex" | wc -l
+}
+heard() { [ "$(times_heard "$1")" -ge "${2:-1}" ]; }
+wait_for 20 heard "$work/run/Trumpet.Wav" || fail "the sound server never received Trumpet.Wav's samples"
 
-# Escape: nothing happens.
-xdotool windowactivate --sync "$window" key Escape
-sleep 0.5
+# Escape: nothing happens. Keys are handled in turn, so once Tab and Space have played Oboe, Escape has been handled.
+xdotool windowactivate --sync "$window" key Escape Tab space
+wait_for 20 heard "$work/run/Oboe.Wav" || fail "Tab and Space after Escape did not play Oboe"
 kill -0 "$program_pid" 2>/dev/null || fail "Escape ended the program"
 count_windows 1 || fail "Escape changed the windows"
 
-# Minimise and restore through the window manager; the minimise must stay.
+# Minimise and restore through the window manager; the minimise must stay. A Space sent to the minimised window
+# plays Oboe again once the program has handled the minimise, which came before it.
 xdotool windowminimize --sync "$window"
-sleep 0.5
+xdotool key --window "$window" space
+wait_for 20 heard "$work/run/Oboe.Wav" 2 || fail "the minimised window did not take a Space"
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN || fail "the window did not stay minimised"
 wmctrl -i -a "$window"
 wait_for 10 count_windows 1 || fail "the window was not restored"
