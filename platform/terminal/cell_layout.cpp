@@ -1,7 +1,10 @@
 // Window and control placement in character cells.
 #include "platform/terminal/cell_layout.h"
 
+#include <wchar.h>
+
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 
 namespace platform::terminal {
@@ -19,8 +22,20 @@ constexpr int MessageMargin = 2;
 constexpr int MessageButtonMinWidth = 8;
 constexpr int MessageButtonGap = 2;
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+// One character at the start of text, as the terminal shows it.
+struct Glyph {
+    std::size_t bytes;
+    int cells;
+};
+
+// In the locale's encoding; a byte that starts no character is shown as one cell.
+Glyph FirstGlyph(std::string_view text) {
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, text.data(), text.size(), &state);
+    if (length == 0 || length > text.size()) return {1, 1};
+    const int cells = wcwidth(character);
+    return {length, cells < 0 ? 1 : cells};
 }
 
 int CeilDiv(int value, int divisor) {
@@ -180,14 +195,22 @@ const CellRect* WindowCells::ControlRect(int controlId) const {
 }
 
 int TextWidth(std::string_view text) {
-    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+    int cells = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const Glyph glyph = FirstGlyph(text.substr(at));
+        cells += glyph.cells;
+        at += glyph.bytes;
+    }
+    return cells;
 }
 
 std::string_view ClipText(std::string_view text, int width) {
-    int seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsContinuationByte(text[i])) continue;
-        if (seen++ == width) return text.substr(0, i);
+    int cells = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const Glyph glyph = FirstGlyph(text.substr(at));
+        if (cells + glyph.cells > width) return text.substr(0, at);
+        cells += glyph.cells;
+        at += glyph.bytes;
     }
     return text;
 }
@@ -199,6 +222,7 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
     while (true) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view paragraph = text.substr(start, end - start);
+        const std::size_t firstLine = lines.size();
         std::string line;
         for (std::size_t at = 0; at < paragraph.size();) {
             const std::size_t wordEnd = std::min(paragraph.find(' ', at), paragraph.size());
@@ -209,14 +233,18 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
                 lines.push_back(std::exchange(line, {}));
             while (TextWidth(word) > width) {
                 if (!line.empty()) lines.push_back(std::exchange(line, {}));
-                const std::string_view head = ClipText(word, width);
+                std::string_view head = ClipText(word, width);
+                // A character wider than the line takes a line of its own.
+                if (head.empty()) head = word.substr(0, FirstGlyph(word).bytes);
                 lines.emplace_back(head);
                 word.remove_prefix(head.size());
             }
+            if (word.empty()) continue;
             if (!line.empty()) line += ' ';
             line += word;
         }
-        lines.push_back(std::move(line));
+        // An empty paragraph is one empty line; a word cut to whole lines leaves none.
+        if (!line.empty() || lines.size() == firstLine) lines.push_back(std::move(line));
         if (end == text.size()) return lines;
         start = end + 1;
     }

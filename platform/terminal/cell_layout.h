@@ -72,9 +72,11 @@ struct Hit {
     bool operator==(const Hit&) const = default;
 };
 
-// Number of characters of UTF-8 text, each taken as one cell wide.
+// The cells text takes on the terminal, in the encoding of the locale's
+// LC_CTYPE: two for a wide character, none for a combining one.
 int TextWidth(std::string_view text);
-// The longest prefix of text that is at most width cells wide, cut between characters.
+// The longest prefix of text that is at most width cells wide, cut between
+// characters; a combining character stays with the one it follows.
 std::string_view ClipText(std::string_view text, int width);
 // Text broken into lines of at most width cells: at line breaks, between
 // words where possible, inside a word longer than a line. Never empty.

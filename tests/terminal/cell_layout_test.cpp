@@ -3,6 +3,7 @@
 // hits, and text wrapping and clipping by characters.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,8 @@ TEST(TextCells, WrapsBetweenWordsAndInsideWordsLongerThanALine) {
         {"Could not create Oboe.Wav.", 40, {"Could not create Oboe.Wav."}},
         {"Could not create Oboe.Wav.", 12, {"Could not", "create", "Oboe.Wav."}},
         {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"abcdefgh", 4, {"abcd", "efgh"}},
+        {"abcdefgh\nab", 4, {"abcd", "efgh", "ab"}},
         {"ab abcdefghij", 4, {"ab", "abcd", "efgh", "ij"}},
         {"one\ntwo  three", 20, {"one", "two three"}},
         {"a b", 0, {"a", "b"}},
@@ -198,18 +201,38 @@ TEST(TextCells, WrapsBetweenWordsAndInsideWordsLongerThanALine) {
         EXPECT_EQ(WrapText(c.text, c.width), c.lines) << '"' << c.text << "\" at " << c.width;
 }
 
-TEST(TextCells, CountsAndCutsWholeCharactersOfUtf8Text) {
+// Cells as a UTF-8 terminal shows them: wide characters take two, combining ones none.
+TEST(TextCells, CountsAndCutsCellsOfUtf8Text) {
     using platform::terminal::ClipText;
     using platform::terminal::TextWidth;
-    EXPECT_EQ(TextWidth("Gr\xC3\xB6\xC3\x9F"
-                        "e"),
-              5);
-    EXPECT_EQ(ClipText("Gr\xC3\xB6\xC3\x9F"
-                       "e",
-                       3),
-              "Gr\xC3\xB6");
-    EXPECT_EQ(ClipText("Oboe", 10), "Oboe");
-    EXPECT_EQ(ClipText("Oboe", 0), "");
+    using platform::terminal::WrapText;
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    const std::string grosse = "Gr\u00f6\u00dfe", kanji = "\u6f22\u5b57", accented = "Oboe\u0301";
+    const struct {
+        std::string text;
+        int width;
+        int cells;            // of the whole text
+        std::string clipped;  // to width cells
+    } cases[] = {
+        {grosse, 3, 5, "Gr\u00f6"},
+        {"Oboe", 10, 4, "Oboe"},
+        {"Oboe", 0, 4, ""},
+        {kanji, 3, 4, "\u6f22"},     // the second one doesn't fit in the one cell left
+        {kanji, 1, 4, ""},           // nor the first in one cell
+        {accented, 4, 4, accented},  // the accent stays on its letter
+        {"\xff"
+         "ab",
+         2, 3,
+         "\xff"
+         "a"},  // a stray byte shows as one cell
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextWidth(c.text), c.cells) << c.text;
+        EXPECT_EQ(ClipText(c.text, c.width), c.clipped) << c.text << " at " << c.width;
+    }
+    EXPECT_EQ(WrapText(kanji + kanji, 5), (std::vector<std::string>{kanji, kanji}));
+    EXPECT_EQ(WrapText(kanji, 1), (std::vector<std::string>{"\u6f22", "\u5b57"})) << "too wide for a line: one each";
+    std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(ButtonFace, CentresTheLabelBetweenBracketsAndMarksTheFocus) {
