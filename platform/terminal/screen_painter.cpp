@@ -2,6 +2,7 @@
 #include "platform/terminal/screen_painter.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace platform::terminal {
@@ -37,18 +38,15 @@ void Fill(WINDOW* screen, const CellRect& rect, attr_t attributes) {
         mvwhline(screen, row, rect.column, ' ', rect.width);
 }
 
-void Border(WINDOW* screen, const CellRect& frame, attr_t attributes) {
-    const int right = frame.column + frame.width - 1;
-    const int bottom = frame.row + frame.height - 1;
-    wattrset(screen, attributes);
-    mvwhline(screen, frame.row, frame.column + 1, ACS_HLINE, frame.width - 2);
-    mvwhline(screen, bottom, frame.column + 1, ACS_HLINE, frame.width - 2);
-    mvwvline(screen, frame.row + 1, frame.column, ACS_VLINE, frame.height - 2);
-    mvwvline(screen, frame.row + 1, right, ACS_VLINE, frame.height - 2);
-    mvwaddch(screen, frame.row, frame.column, ACS_ULCORNER);
-    mvwaddch(screen, frame.row, right, ACS_URCORNER);
-    mvwaddch(screen, bottom, frame.column, ACS_LLCORNER);
-    mvwaddch(screen, bottom, right, ACS_LRCORNER);
+// The frame's cells cleared to attributes and boxed, through a window of the screen's own.
+void PaintFrame(WINDOW* screen, const CellRect& frame, attr_t attributes) {
+    const std::unique_ptr<WINDOW, decltype(&delwin)> area(
+        derwin(screen, frame.height, frame.width, frame.row, frame.column), delwin);
+    if (!area) return;
+    wbkgdset(area.get(), attributes | ' ');
+    werase(area.get());
+    box(area.get(), 0, 0);
+    wsyncup(area.get());
 }
 
 void PutLabel(WINDOW* screen, const std::optional<CellRect>& rect, std::string_view label, attr_t attributes) {
@@ -68,8 +66,7 @@ void PaintText(WINDOW* screen, const CellRect& rect, const ControlView& text, co
 }
 
 void PaintWindow(WINDOW* screen, const WindowCells& cells, const WindowView& view, bool busy, const Theme& theme) {
-    Fill(screen, cells.frame, theme.body);
-    Border(screen, cells.frame, theme.body);
+    PaintFrame(screen, cells.frame, theme.body);
     Put(screen, cells.caption.column, cells.caption.row, ClipText(" " + view.caption + " ", cells.caption.width),
         theme.caption);
     if (busy) PutLabel(screen, cells.busy, BusyMark, theme.busy);
