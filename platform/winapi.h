@@ -41,7 +41,6 @@ inline constexpr UINT WM_TIMER = 0x0113;
 
 // System commands (wParam of WM_SYSCOMMAND).
 inline constexpr WPARAM SC_SIZE = 0xF000;
-inline constexpr WPARAM SC_MOVE = 0xF010;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;

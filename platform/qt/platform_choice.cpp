@@ -15,23 +15,14 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/separated_list.h"
+
 namespace platform {
 namespace {
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 // The plugin's file name in a "platforms" folder.
@@ -42,7 +33,7 @@ std::string PluginFileName(const std::string& plugin) {
 
 // Where Qt looks for platform plugins in this process.
 std::vector<std::string> QtPluginFolders() {
-    std::vector<std::string> folders = Split(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), ':');
+    std::vector<std::string> folders = SplitList(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), ':');
     for (const QString& root : QCoreApplication::libraryPaths())
         folders.push_back((root + QStringLiteral("/platforms")).toStdString());
     folders.push_back((QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")).toStdString());
@@ -98,7 +89,7 @@ bool ServerAnswers(const std::string& plugin) {
 // The QT_QPA_PLATFORM entries ("name" or "name:options") Qt would try.
 std::vector<std::string> Candidates() {
     const std::string requested = Environment("QT_QPA_PLATFORM");
-    if (!requested.empty()) return Split(requested, ';');
+    if (!requested.empty()) return SplitList(requested, ';');
     std::vector<std::string> candidates;
     if (!Environment("WAYLAND_DISPLAY").empty() || Environment("XDG_SESSION_TYPE") == "wayland")
         candidates.push_back("wayland");

@@ -2,6 +2,8 @@
 // base directory rules ask.
 #include "platform/sound/theme_sound.h"
 
+#include "platform/separated_list.h"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -25,12 +27,8 @@ std::vector<std::filesystem::path> DataDirectories() {
     }
 
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string_view list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
-    while (!list.empty()) {
-        const std::size_t colon = list.find(':');
-        addIfAbsolute(list.substr(0, colon));
-        list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
-    }
+    for (const std::string& entry : SplitList(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share", ':'))
+        addIfAbsolute(entry);
     return directories;
 }
 

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <string_view>
+
+#include "platform/separated_list.h"
 
 extern char** environ;
 
@@ -139,13 +140,9 @@ std::string RunCommand(const std::vector<std::string>& arguments) {
 
 std::filesystem::path FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
-    std::string_view directories(path ? path : "/usr/bin:/bin");
-    while (!directories.empty()) {
-        const std::size_t colon = directories.find(':');
-        const std::string_view directory = directories.substr(0, colon);
+    for (const std::string& directory : platform::SplitList(path ? path : "/usr/bin:/bin", ':')) {
         const std::filesystem::path candidate = std::filesystem::path(directory) / name;
-        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-        directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
 }
