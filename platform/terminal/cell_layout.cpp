@@ -1,8 +1,6 @@
 // Window and control placement in character cells.
 #include "platform/terminal/cell_layout.h"
 
-#include <wchar.h>
-
 #include <algorithm>
 #include <cwchar>
 #include <utility>

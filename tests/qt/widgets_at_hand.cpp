@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
-#include <algorithm>
 
 QWidget* VisibleDialog(const QString& caption) {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -68,10 +67,3 @@ bool Blank(const QImage& image) {
     return true;
 }
 
-int DarkestGrey(const QImage& image) {
-    int darkest = 255;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            darkest = std::min(darkest, qGray(image.pixel(x, y)));
-    return darkest;
-}

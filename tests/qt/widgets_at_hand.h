@@ -32,5 +32,3 @@ QImage OnScreen(const QWidget* widget);
 QImage DrawnNow(QWidget* widget);
 // True when every pixel has one colour.
 bool Blank(const QImage& image);
-// The lightest grey value of the darkest pixel (0 black .. 255 white) in image.
-int DarkestGrey(const QImage& image);
