@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int Repeats = 10;
-constexpr int Rounds = 5;
+constexpr int Rounds = 12;
 
 // An envelope as a linseg: its first value held from 0 to its first point,
 // then each segment, times in seconds.

@@ -200,15 +200,19 @@ void WriteBytes(const StretchWork& work, const Stretch& stretch, int partialCoun
             amplitudes += std::abs(work.amplitude[k / Width][m][k % Width]);
         }
         const double bound = ValueErrorBound(amplitudes, peakSum, sineError);
-        for (int32_t i = begin; i < end; ++i) {
-            const double sum = work.sums[i];
-            out[i] = OutputByte(sum, peakSum);
-            if (guard == Guard::Off || peakSum == 0) {
-                continue;
+        if (peakSum == 0) {
+            for (int32_t i = begin; i < end; ++i) {
+                out[i] = SilenceByte;
             }
-            const double v = 127.0 * (1.0 + sum / peakSum);
-            if (std::abs(v - std::nearbyint(v)) <= bound) {
+            continue;
+        }
+        for (int32_t i = begin; i < end; ++i) {
+            // As OutputByte takes it.
+            const double v = 127.0 * (1.0 + work.sums[i] / peakSum);
+            if (guard == Guard::On && std::abs(v - std::nearbyint(v)) <= bound) {
                 out[i] = ExactSample(work, partialCount, m, i, peakSum);
+            } else {
+                out[i] = static_cast<uint8_t>(static_cast<int32_t>(v));
             }
         }
     }

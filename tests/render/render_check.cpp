@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "render/renderer.h"
 #include "tests/render/new_run.h"
@@ -110,7 +111,7 @@ std::vector<uint8_t> TableBytes(Instrument instrument) {
     std::vector<uint8_t> bytes;
     const auto add = [&](const void* data, size_t size) {
         const auto* begin = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), begin, begin + size);
+        std::copy(begin, begin + size, std::back_inserter(bytes));
     };
     add(&instrument, sizeof instrument);
     for (int k = 0; k < instrument.partialCount; ++k) {

@@ -23,8 +23,10 @@ cmake -S "$source_dir/tests/render/aarch64" -B "$build_dir" \
 cmake --build "$build_dir" -j 4 --target render_tests render_digest >/dev/null
 
 run() { qemu-aarch64 -L /usr/aarch64-linux-gnu "$@"; }
+# Every order against the plain renderer and the long generated run are left
+# to this machine: the digests below show aarch64's bytes are the same.
 run "$build_dir/render_tests/render_tests" --gtest_brief=1 \
-  --gtest_filter='VectorPath.*:BuiltInRender.*:BuiltInMargin.*:RenderInstrumentWithPhases.SumsEachSampleInPartialOrder:-VectorPath.MatchesTheExactPathOnGeneratedTablesRenderedAsOneRun'
+  --gtest_filter='VectorPath.*:BuiltInRender.*:BuiltInMargin.*:RenderInstrumentWithPhases.SumsEachSampleInPartialOrder:-VectorPath.MatchesTheExactPathOnGeneratedTablesRenderedAsOneRun:BuiltInRender.EveryOrder*'
 
 here=$("$native_digest")
 there=$(run "$build_dir/render_tests/render_digest")
