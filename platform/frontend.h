@@ -1,13 +1,15 @@
-// What a front end sees of the dialog manager's windows, and the interface
-// through which the dialog manager tells a front end what to show.
-// A front end shows this state and feeds input back through the entry
-// points of DialogManager; it knows nothing of the application.
+// What a front end sees of the dialog manager's windows, the interface
+// through which the dialog manager tells a front end what to show, and the
+// one through which a front end feeds input back. A front end is handed the
+// latter when it is made; it knows nothing of the application.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/winapi.h"
 
 namespace platform {
 
@@ -24,6 +26,10 @@ struct ControlView {
     bool visible = true;
     bool enabled = true;
     bool tabStop = false;
+    // Starts a group: the arrow keys move the focus among the controls from
+    // here to the next control that starts one (the first control starts
+    // the first group).
+    bool groupStart = false;
 };
 
 enum class WindowKind { Dialog, MessageBox };
@@ -57,24 +63,52 @@ struct WindowView {
 enum class CursorShape { None, Arrow, Wait };  // None: SetCursor(NULL), no pointer
 
 // Keys of the dialog keyboard interface.
-enum class DialogKey { Tab, ShiftTab, Space, Enter, Escape, AltF4 };
+enum class DialogKey { Tab, ShiftTab, Space, Enter, Escape, AltF4, Left, Right, Up, Down };
+
+// The dialog manager as a front end feeds it: what the user did, and the
+// windows as they are now.
+class DialogInput {
+public:
+    // A click on a control, made while the loop waited for input: moves the
+    // focus to it and presses it, if the control and its window are
+    // enabled; otherwise ignored.
+    virtual void Click(WindowId window, int controlId) = 0;
+    // A click made while the loop was blocked and read only now: pressed
+    // only if the control could also be operated all the while since the
+    // loop last took input, as what the user saw is what counts.
+    virtual void QueuedClick(WindowId window, int controlId) = 0;
+    // A key of the dialog keyboard interface, typed into the window; judged
+    // when it is delivered, as keys typed ahead are.
+    virtual void Key(WindowId window, DialogKey key) = 0;
+    // A system command (SC_CLOSE, SC_MINIMIZE, SC_RESTORE) from the frame.
+    virtual void SystemCommand(WindowId window, WPARAM command) = 0;
+    // The window's first frame has reached the screen; its timers may fire.
+    virtual void Painted(WindowId window) = 0;
+
+    // Every open window, oldest first.
+    [[nodiscard]] virtual std::vector<WindowView> Windows() const = 0;
+    [[nodiscard]] virtual std::optional<WindowView> Window(WindowId window) const = 0;
+
+protected:
+    ~DialogInput() = default;
+};
 
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
     // A window was created; it is not shown yet.
-    virtual void WindowCreated(const WindowView& window) = 0;
-    // The window is to be shown; once its first frame is on screen the
-    // front end calls DialogManager::Painted.
-    virtual void WindowShown(const WindowView& window) = 0;
+    virtual void WindowCreated(const WindowView&) {}
+    // Show the window now; once its first frame is on screen the front end
+    // calls DialogInput::Painted.
+    virtual void ShowWindow(const WindowView& window) = 0;
     // Text, enabled state, focus or minimised state changed.
-    virtual void WindowChanged(const WindowView& window) = 0;
+    virtual void WindowChanged(const WindowView&) {}
     virtual void WindowDestroyed(WindowId window) = 0;
     // The pointer shape over the program's windows; hidden while !visible.
     // Must reach the screen at once: the caller may block right after.
     virtual void CursorChanged(CursorShape shape, bool visible) = 0;
     // Waits up to timeout (for ever when empty) for input and delivers
-    // whatever arrived through the DialogManager entry points.
+    // whatever arrived through the DialogInput it was handed.
     virtual void WaitForInput(std::optional<std::chrono::milliseconds> timeout) = 0;
     // A warning or the default sound that no sound device could play: the
     // front end's own bell, where it has one (a terminal over ssh does).

@@ -19,7 +19,7 @@ double ReadyObserver::HourglassSeconds() const {
 }
 
 void ReadyObserver::WaitForInput(std::optional<std::chrono::milliseconds> timeout) {
-    const auto dialog = platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog);
+    const auto dialog = platform::DialogManager::Current().TopWindow(platform::WindowKind::Dialog);
     if (!ready_ && dialog && DialogReady(*dialog)) {
         // Let Qt paint and flush the ready frame, then it is on the screen.
         Shown().WaitForInput(std::chrono::milliseconds(0));

@@ -32,6 +32,7 @@
 #include "bench/startup/private_sound_server.h"
 #include "bench/startup/ready_observer.h"
 #include "platform/dialog/dialog_manager.h"
+#include "platform/dialog/dialog_session.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
@@ -54,22 +55,20 @@ int RunProgram(const std::function<void(const ReadyObserver&)>& onReady, const R
     int argc = 1;
     char name[] = "timbrola";
     char* argv[] = {name, nullptr};
-    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv);
+    platform::DialogManager manager;
+    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager);
     if (!qt) return 1;
     std::unique_ptr<ReadyObserver> observer;
     observer = std::make_unique<ReadyObserver>(
         *qt, [&] { onReady(*observer); }, whenIdle);
-    platform::DialogManager& manager = platform::DialogManager::Instance();
-    manager.SetFrontEnd(observer.get());
+    const platform::DialogSession session(manager, *observer);
     ModuleInstance instance{&ApplicationResources};
     char commandLine[] = "";
-    const int status = WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
-    manager.SetFrontEnd(nullptr);
-    return status;
+    return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
 }
 
 bool Close(platform::WindowId dialog) {
-    platform::DialogManager::Instance().SystemCommand(dialog, SC_CLOSE);
+    platform::DialogManager::Current().SystemCommand(dialog, SC_CLOSE);
     return true;
 }
 

@@ -31,6 +31,10 @@ bool Operable(const ControlView& control) {
     return control.visible && control.enabled;
 }
 
+bool TakesClicks(const WindowView& window) {
+    return window.enabled && !window.minimized;
+}
+
 WindowView ViewOfTemplate(const DialogTemplate& dialog) {
     WindowView view;
     view.kind = WindowKind::Dialog;
@@ -58,6 +62,7 @@ WindowView ViewOfTemplate(const DialogTemplate& dialog) {
         control.visible = (item.style & WS_VISIBLE) != 0;
         control.enabled = (item.style & WS_DISABLED) == 0;
         control.tabStop = (item.style & WS_TABSTOP) != 0;
+        control.groupStart = (item.style & WS_GROUP) != 0;
         if (control.kind == ControlKind::PushButton && (item.style & ButtonTypeMask) == BS_DEFPUSHBUTTON)
             view.defaultButton = control.id;
         view.controls.push_back(control);
@@ -65,17 +70,17 @@ WindowView ViewOfTemplate(const DialogTemplate& dialog) {
     return view;
 }
 
-WindowView ViewOfMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
+WindowView ViewOfMessageBox(std::string_view text, std::string_view caption, UINT type) {
     WindowView view;
     view.kind = WindowKind::MessageBox;
-    view.caption = caption ? caption : "Error";
+    view.caption = caption;
     view.placedByWindowManager = true;
     view.hasSystemMenu = true;
     view.icon = (type & MessageIconMask) == MB_ICONEXCLAMATION ? MessageIcon::Exclamation : MessageIcon::None;
     ControlView message;
     message.id = MessageTextId;
     message.kind = ControlKind::StaticText;
-    message.text = text ? text : "";
+    message.text = text;
     ControlView ok;
     ok.id = IDOK;
     ok.kind = ControlKind::PushButton;
@@ -89,13 +94,14 @@ WindowView ViewOfMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
 
 }  // namespace
 
-DialogManager& DialogManager::Instance() {
-    static DialogManager manager;
-    return manager;
-}
+DialogManager* DialogManager::current_ = nullptr;
 
-void DialogManager::SetFrontEnd(FrontEnd* frontEnd) {
-    frontEnd_ = frontEnd;
+DialogManager::DialogManager(const TimerClock& clock) : clock_(clock) {}
+
+DialogManager& DialogManager::Current() {
+    if (current_) return *current_;
+    static DialogManager withoutFrontEnd;
+    return withoutFrontEnd;
 }
 
 // ---------------------------------------------------------------- windows
@@ -125,6 +131,8 @@ WindowId DialogManager::Create(WindowView view, FARPROC procedure) {
     TopLevel& window = windows_[id];
     window.view = std::move(view);
     window.procedure = procedure;
+    // Not offered to the user before the loop takes input with it shown.
+    window.operableSinceWait.assign(window.view.controls.size(), false);
     for (std::size_t i = 0; i < window.view.controls.size(); ++i) {
         HWND control = NewHandle();
         window.controlHandles.push_back(control);
@@ -145,8 +153,19 @@ void DialogManager::Destroy(WindowId id) {
     if (frontEnd_) frontEnd_->WindowDestroyed(id);
 }
 
-void DialogManager::Changed(const TopLevel& window) {
+void DialogManager::Changed(TopLevel& window) {
+    const bool takesClicks = TakesClicks(window.view);
+    for (std::size_t i = 0; i < window.view.controls.size(); ++i)
+        if (!takesClicks || !Operable(window.view.controls[i])) window.operableSinceWait[i] = false;
     if (frontEnd_) frontEnd_->WindowChanged(window.view);
+}
+
+void DialogManager::TookInput() {
+    for (auto& [id, window] : windows_) {
+        const bool takesClicks = TakesClicks(window.view);
+        for (std::size_t i = 0; i < window.view.controls.size(); ++i)
+            window.operableSinceWait[i] = takesClicks && Operable(window.view.controls[i]);
+    }
 }
 
 std::vector<WindowView> DialogManager::Windows() const {
@@ -170,9 +189,10 @@ std::optional<WindowView> DialogManager::TopWindow(WindowKind kind) const {
 
 // ---------------------------------------------------------------- modal loops
 
-int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc) {
-    if (!frontEnd_ || !instance || !instance->resources || !dialogProc) return -1;
-    const DialogTemplate* dialog = FindDialogTemplate(*instance->resources, templateName);
+int DialogManager::RunDialog(const ModuleResources& resources, const char* templateName, HWND owner,
+                             FARPROC dialogProc) {
+    if (!frontEnd_ || !dialogProc) return -1;
+    const DialogTemplate* dialog = FindDialogTemplate(resources, templateName);
     if (!dialog) return -1;
 
     const WindowId id = Create(ViewOfTemplate(*dialog), dialogProc);
@@ -184,7 +204,7 @@ int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner
     } destroyer{*this, id};
 
     // A modal dialog's owner takes no input until it ends.
-    const BOOL ownerWasDisabled = FindDialog(owner) ? EnableWindow(owner, FALSE) : TRUE;
+    const bool ownerWasDisabled = FindDialog(owner) ? Enable(owner, false) : true;
 
     const HWND handle = HandleOf(id);
     if (dialogProc(handle, WM_INITDIALOG, 0, 0)) {
@@ -198,15 +218,15 @@ int DialogManager::RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner
         }
     }
     if (TopLevel* window = Find(id); window && !window->ended) {
-        if (frontEnd_) frontEnd_->WindowShown(window->view);
+        if (frontEnd_) frontEnd_->ShowWindow(window->view);
         RunModalLoop(id);
     }
     const int result = Find(id) ? Find(id)->result : -1;
-    if (!ownerWasDisabled && FindDialog(owner)) EnableWindow(owner, TRUE);
+    if (!ownerWasDisabled && FindDialog(owner)) Enable(owner, true);
     return result;
 }
 
-int DialogManager::RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int DialogManager::RunMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
     if (!frontEnd_) return 0;
     WindowView view = ViewOfMessageBox(text, caption, type);
     TopLevel* ownerWindow = FindDialog(owner);
@@ -220,10 +240,10 @@ int DialogManager::RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT t
     } destroyer{*this, id};
 
     // The box is modal: its owner takes no input until it is dismissed.
-    const BOOL ownerWasDisabled = ownerWindow ? EnableWindow(owner, FALSE) : TRUE;
-    frontEnd_->WindowShown(Find(id)->view);
+    const bool ownerWasDisabled = ownerWindow ? Enable(owner, false) : true;
+    frontEnd_->ShowWindow(Find(id)->view);
     RunModalLoop(id);
-    if (!ownerWasDisabled && FindDialog(owner)) EnableWindow(owner, TRUE);
+    if (!ownerWasDisabled && FindDialog(owner)) Enable(owner, true);
     return Find(id)->result;
 }
 
@@ -248,7 +268,7 @@ void DialogManager::DispatchNext() {
         Dispatch(message);
         return;
     }
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = clock_.Now();
     for (Timer& timer : timers_) {
         const TopLevel* window = Find(timer.window);
         if (!window || !window->painted || timer.due > now) continue;
@@ -266,6 +286,7 @@ void DialogManager::DispatchNext() {
         timeout = std::chrono::ceil<std::chrono::milliseconds>(std::max(*due - now, Clock::duration::zero()));
     }
     frontEnd_->WaitForInput(timeout);
+    TookInput();
 }
 
 std::optional<DialogManager::Clock::time_point> DialogManager::NextPaintedTimerDue() const {
@@ -327,6 +348,14 @@ void DialogManager::Click(WindowId id, int controlId) {
     Press(*window, *window->view.Control(controlId));
 }
 
+void DialogManager::QueuedClick(WindowId id, int controlId) {
+    const TopLevel* window = Find(id);
+    if (!window) return;
+    for (std::size_t i = 0; i < window->view.controls.size(); ++i)
+        if (window->view.controls[i].id == controlId && !window->operableSinceWait[i]) return;
+    Click(id, controlId);
+}
+
 void DialogManager::Key(WindowId id, DialogKey key) {
     TopLevel* window = Find(id);
     if (!window || !window->view.enabled) return;
@@ -362,6 +391,14 @@ void DialogManager::Key(WindowId id, DialogKey key) {
         return;
     case DialogKey::AltF4:
         SystemCommand(id, SC_CLOSE);
+        return;
+    case DialogKey::Left:
+    case DialogKey::Up:
+        MoveFocusInGroup(*window, -1);
+        return;
+    case DialogKey::Right:
+    case DialogKey::Down:
+        MoveFocusInGroup(*window, +1);
         return;
     }
 }
@@ -425,9 +462,32 @@ void DialogManager::MoveFocus(TopLevel& window, int step) {
     Changed(window);
 }
 
+void DialogManager::MoveFocusInGroup(TopLevel& window, int step) {
+    const std::vector<ControlView>& controls = window.view.controls;
+    const auto focused = std::find_if(controls.begin(), controls.end(),
+                                      [&](const ControlView& c) { return c.id == window.view.focusedControl; });
+    if (focused == controls.end()) return;
+    // The group runs from the control that starts it to the next one that starts one.
+    auto first = focused;
+    while (first != controls.begin() && !first->groupStart)
+        --first;
+    auto last = std::find_if(focused + 1, controls.end(), [](const ControlView& c) { return c.groupStart; });
+    const auto size = last - first;
+    auto offset = focused - first;
+    for (auto tried = 1; tried < size; ++tried) {
+        offset = ((offset + step) % size + size) % size;
+        const ControlView& candidate = first[offset];
+        // As Tab does, only a push button the user can operate takes the focus.
+        if (candidate.kind != ControlKind::PushButton || !Operable(candidate)) continue;
+        window.view.focusedControl = candidate.id;
+        Changed(window);
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- window services
 
-HWND DialogManager::GetDlgItem(HWND dialog, int controlId) const {
+HWND DialogManager::ControlOf(HWND dialog, int controlId) const {
     const TopLevel* window = Find(IdOf(dialog));
     if (!window) return nullptr;
     for (std::size_t i = 0; i < window->view.controls.size(); ++i)
@@ -435,18 +495,18 @@ HWND DialogManager::GetDlgItem(HWND dialog, int controlId) const {
     return nullptr;
 }
 
-void DialogManager::SetDlgItemText(HWND dialog, int controlId, LPCSTR text) {
+void DialogManager::SetControlText(HWND dialog, int controlId, std::string_view text) {
     TopLevel* window = FindDialog(dialog);
     if (!window) return;
     for (ControlView& control : window->view.controls) {
         if (control.id != controlId) continue;
-        control.text = text ? text : "";
+        control.text = text;
         Changed(*window);
         return;
     }
 }
 
-BOOL DialogManager::EnableWindow(HWND handle, BOOL enable) {
+bool DialogManager::Enable(HWND handle, bool enable) {
     bool* enabled = nullptr;
     TopLevel* window = FindDialog(handle);
     if (window) {
@@ -455,20 +515,20 @@ BOOL DialogManager::EnableWindow(HWND handle, BOOL enable) {
         window = Find(control->second.window);
         enabled = &window->view.controls[control->second.index].enabled;
     }
-    if (!enabled) return FALSE;
-    const BOOL wasDisabled = *enabled ? FALSE : TRUE;
-    if (*enabled != (enable != FALSE)) {
-        *enabled = enable != FALSE;
+    if (!enabled) return false;
+    const bool wasDisabled = !*enabled;
+    if (*enabled != enable) {
+        *enabled = enable;
         Changed(*window);
     }
     return wasDisabled;
 }
 
-HWND DialogManager::SetFocus(HWND handle) {
+HWND DialogManager::Focus(HWND handle) {
     auto control = controls_.find(handle);
     if (control == controls_.end()) return nullptr;
     TopLevel& window = *Find(control->second.window);
-    const HWND previous = GetDlgItem(HandleOf(window.view.id), window.view.focusedControl);
+    const HWND previous = ControlOf(HandleOf(window.view.id), window.view.focusedControl);
     // As in Windows, a disabled control may hold the focus; it just takes no input.
     const int id = window.view.controls[control->second.index].id;
     if (window.view.focusedControl != id) {
@@ -478,19 +538,18 @@ HWND DialogManager::SetFocus(HWND handle) {
     return previous;
 }
 
-UINT DialogManager::SetTimer(HWND handle, UINT timerId, UINT milliseconds, TIMERPROC callback) {
+bool DialogManager::StartTimer(HWND handle, UINT timerId, std::chrono::milliseconds period, TIMERPROC callback) {
     TopLevel* window = FindDialog(handle);
-    if (!window || timerId == 0) return 0;
-    KillTimer(handle, timerId);
-    const std::chrono::milliseconds period{std::max<UINT>(milliseconds, 1)};
-    timers_.push_back(Timer{window->view.id, timerId, callback, period, Clock::now() + period});
-    return timerId;
+    if (!window || timerId == 0) return false;
+    StopTimer(handle, timerId);
+    period = std::max(period, std::chrono::milliseconds(1));
+    timers_.push_back(Timer{window->view.id, timerId, callback, period, clock_.Now() + period});
+    return true;
 }
 
-BOOL DialogManager::KillTimer(HWND handle, UINT timerId) {
+bool DialogManager::StopTimer(HWND handle, UINT timerId) {
     const WindowId id = IdOf(handle);
-    const auto removed = std::erase_if(timers_, [&](const Timer& t) { return t.window == id && t.id == timerId; });
-    return removed > 0 ? TRUE : FALSE;
+    return std::erase_if(timers_, [&](const Timer& t) { return t.window == id && t.id == timerId; }) > 0;
 }
 
 void DialogManager::RingBell() {
@@ -507,7 +566,7 @@ HCURSOR DialogManager::SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-int DialogManager::ShowCursor(BOOL show) {
+int DialogManager::ShowCursor(bool show) {
     const bool wasVisible = cursorDisplayCount_ >= 0;
     cursorDisplayCount_ += show ? 1 : -1;
     if (frontEnd_ && wasVisible != (cursorDisplayCount_ >= 0))

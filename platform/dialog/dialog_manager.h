@@ -1,7 +1,8 @@
 // The toolkit-free dialog manager: windows made from dialog templates, their
 // controls' text, enabled state and focus, the cursor, timers, one message
 // queue, and the modal loops of DialogBox and MessageBox. The Windows
-// services of platform/winapi.h are thin calls into the one instance.
+// services of platform/winapi.h are thin calls into the current manager,
+// which speak the layer's own types here.
 //
 // Message order follows a Windows dialog: input and posted messages first;
 // a WM_TIMER only when nothing else is waiting and only for a window whose
@@ -13,68 +14,82 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "platform/dialog/timer_clock.h"
 #include "platform/frontend.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
 
 namespace platform {
 
-class DialogManager {
+class DialogManager final : public DialogInput {
 public:
-    // The instance the Windows services use.
-    static DialogManager& Instance();
+    // Timers run on clock, which must outlive the manager.
+    explicit DialogManager(const TimerClock& clock = SteadyTimerClock());
+    DialogManager(const DialogManager&) = delete;
+    DialogManager& operator=(const DialogManager&) = delete;
 
-    // The front end that shows the windows; must outlive every modal loop.
-    void SetFrontEnd(FrontEnd* frontEnd);
+    // The manager the Windows services act on: the one a DialogSession has
+    // made current, else one that has no front end and so shows nothing.
+    [[nodiscard]] static DialogManager& Current();
 
-    // --- Input, called by a front end (or a headless test) ---
+    // --- Input, from a front end (or a headless test) ---
 
-    // A click on a control: moves the focus to it and presses it, if the
-    // control and its window are enabled; otherwise ignored.
-    void Click(WindowId window, int controlId);
-    // A key of the dialog keyboard interface, typed into the window.
-    void Key(WindowId window, DialogKey key);
-    // A system command (SC_CLOSE, SC_MINIMIZE, SC_RESTORE) from the frame.
-    void SystemCommand(WindowId window, WPARAM command);
-    // The window's first frame has reached the screen; its timers may fire.
-    void Painted(WindowId window);
+    void Click(WindowId window, int controlId) override;
+    void QueuedClick(WindowId window, int controlId) override;
+    void Key(WindowId window, DialogKey key) override;
+    void SystemCommand(WindowId window, WPARAM command) override;
+    void Painted(WindowId window) override;
 
     // --- What a user would see ---
 
-    // Every open window, oldest first.
-    std::vector<WindowView> Windows() const;
-    std::optional<WindowView> Window(WindowId window) const;
+    [[nodiscard]] std::vector<WindowView> Windows() const override;
+    [[nodiscard]] std::optional<WindowView> Window(WindowId window) const override;
     // The newest open window of that kind.
-    std::optional<WindowView> TopWindow(WindowKind kind) const;
-    CursorShape Cursor() const { return cursorShape_; }
+    [[nodiscard]] std::optional<WindowView> TopWindow(WindowKind kind) const;
+    [[nodiscard]] CursorShape Cursor() const { return cursorShape_; }
     // The cursor shows while this is 0 or more.
-    int CursorDisplayCount() const { return cursorDisplayCount_; }
+    [[nodiscard]] int CursorDisplayCount() const { return cursorDisplayCount_; }
 
     // --- The services behind platform/winapi.h ---
 
-    int RunDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+    // -1 when there is no front end or no such template.
+    [[nodiscard]] int RunDialog(const ModuleResources& resources, const char* templateName, HWND owner,
+                                FARPROC dialogProc);
     void EndDialog(HWND dialog, int result);
-    HWND GetDlgItem(HWND dialog, int controlId) const;
-    void SetDlgItemText(HWND dialog, int controlId, LPCSTR text);
-    int RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-    BOOL EnableWindow(HWND window, BOOL enable);
-    HWND SetFocus(HWND window);
-    UINT SetTimer(HWND window, UINT timerId, UINT milliseconds, TIMERPROC callback);
-    BOOL KillTimer(HWND window, UINT timerId);
+    // nullptr when the dialog has no such control.
+    [[nodiscard]] HWND ControlOf(HWND dialog, int controlId) const;
+    void SetControlText(HWND dialog, int controlId, std::string_view text);
+    // The id of the button that dismissed the box; 0 when there is no front end.
+    [[nodiscard]] int RunMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
+    // Whether the window was disabled before; false for no such window too.
+    bool Enable(HWND window, bool enable);
+    // The control that had the focus in that dialog; nullptr for none.
+    HWND Focus(HWND control);
+    // False when there is no such dialog or the id is 0.
+    bool StartTimer(HWND dialog, UINT timerId, std::chrono::milliseconds period, TIMERPROC callback);
+    // False when there was no such timer.
+    bool StopTimer(HWND dialog, UINT timerId);
+    // The cursor shown before.
     HCURSOR SetCursor(HCURSOR cursor);
-    int ShowCursor(BOOL show);
+    // The display count after the change.
+    int ShowCursor(bool show);
     // For a sound no device could play.
     void RingBell();
 
 private:
-    using Clock = std::chrono::steady_clock;
+    friend class DialogSession;
+    using Clock = TimerClock;
 
     struct TopLevel {
         WindowView view;
         std::vector<HWND> controlHandles;  // parallel to view.controls
-        FARPROC procedure = nullptr;       // nullptr for a message box
+        // Parallel to view.controls: whether the user could operate the
+        // control all the while since the loop last took input.
+        std::vector<bool> operableSinceWait;
+        FARPROC procedure = nullptr;  // nullptr for a message box
         bool painted = false;
         bool ended = false;
         int result = 0;
@@ -97,15 +112,14 @@ private:
         LPARAM lParam;
     };
 
-    DialogManager() = default;
-
     HWND NewHandle();
     TopLevel* Find(WindowId id);
     const TopLevel* Find(WindowId id) const;
     TopLevel* FindDialog(HWND dialog);
     WindowId Create(WindowView view, FARPROC procedure);
     void Destroy(WindowId id);
-    void Changed(const TopLevel& window);
+    void Changed(TopLevel& window);
+    void TookInput();
 
     void RunModalLoop(WindowId id);
     void DispatchNext();
@@ -114,8 +128,13 @@ private:
     void DefaultSystemCommand(TopLevel& window, WPARAM command);
     void Press(TopLevel& window, const ControlView& control);
     void MoveFocus(TopLevel& window, int step);
+    void MoveFocusInGroup(TopLevel& window, int step);
     void Post(WindowId window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The manager of the innermost DialogSession; nullptr outside every session.
+    static DialogManager* current_;
+
+    const TimerClock& clock_;
     FrontEnd* frontEnd_ = nullptr;
     std::map<WindowId, TopLevel> windows_;  // ordered by id: oldest first
     std::map<HWND, ControlRef> controls_;

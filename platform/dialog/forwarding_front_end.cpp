@@ -9,8 +9,8 @@ void ForwardingFrontEnd::WindowCreated(const WindowView& window) {
     shown_.WindowCreated(window);
 }
 
-void ForwardingFrontEnd::WindowShown(const WindowView& window) {
-    shown_.WindowShown(window);
+void ForwardingFrontEnd::ShowWindow(const WindowView& window) {
+    shown_.ShowWindow(window);
 }
 
 void ForwardingFrontEnd::WindowChanged(const WindowView& window) {

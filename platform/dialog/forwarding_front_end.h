@@ -11,7 +11,7 @@ public:
     explicit ForwardingFrontEnd(FrontEnd& shown);
 
     void WindowCreated(const WindowView& window) override;
-    void WindowShown(const WindowView& window) override;
+    void ShowWindow(const WindowView& window) override;
     void WindowChanged(const WindowView& window) override;
     void WindowDestroyed(WindowId window) override;
     void CursorChanged(CursorShape shape, bool visible) override;

@@ -1,44 +1,64 @@
-// The Windows window, dialog, timer and cursor services, on the dialog manager.
+// The Windows window, dialog, timer and cursor services, on the current
+// dialog manager: Windows' types and conventions (BOOL, null strings) are
+// turned into the manager's here and nowhere else.
+#include <string_view>
+
 #include "platform/dialog/cursors.h"
 #include "platform/dialog/dialog_manager.h"
 #include "platform/winapi.h"
 
-using platform::DialogManager;
+namespace {
+
+platform::DialogManager& Manager() {
+    return platform::DialogManager::Current();
+}
+
+std::string_view TextOf(LPCSTR text) {
+    return text ? std::string_view(text) : std::string_view();
+}
+
+BOOL BoolOf(bool value) {
+    return value ? TRUE : FALSE;
+}
+
+}  // namespace
 
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc) {
-    return DialogManager::Instance().RunDialog(instance, templateName, owner, dialogProc);
+    if (!instance || !instance->resources) return -1;
+    return Manager().RunDialog(*instance->resources, templateName, owner, dialogProc);
 }
 
 void EndDialog(HWND dialog, int result) {
-    DialogManager::Instance().EndDialog(dialog, result);
+    Manager().EndDialog(dialog, result);
 }
 
 HWND GetDlgItem(HWND dialog, int controlId) {
-    return DialogManager::Instance().GetDlgItem(dialog, controlId);
+    return Manager().ControlOf(dialog, controlId);
 }
 
 void SetDlgItemText(HWND dialog, int controlId, LPCSTR text) {
-    DialogManager::Instance().SetDlgItemText(dialog, controlId, text);
+    Manager().SetControlText(dialog, controlId, TextOf(text));
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    return DialogManager::Instance().RunMessageBox(owner, text, caption, type);
+    // A box without a caption of its own is titled as Windows titles it.
+    return Manager().RunMessageBox(owner, TextOf(text), caption ? caption : "Error", type);
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
-    return DialogManager::Instance().EnableWindow(window, enable);
+    return BoolOf(Manager().Enable(window, enable != FALSE));
 }
 
 HWND SetFocus(HWND window) {
-    return DialogManager::Instance().SetFocus(window);
+    return Manager().Focus(window);
 }
 
 UINT SetTimer(HWND window, UINT timerId, UINT milliseconds, TIMERPROC callback) {
-    return DialogManager::Instance().SetTimer(window, timerId, milliseconds, callback);
+    return Manager().StartTimer(window, timerId, std::chrono::milliseconds(milliseconds), callback) ? timerId : 0;
 }
 
 BOOL KillTimer(HWND window, UINT timerId) {
-    return DialogManager::Instance().KillTimer(window, timerId);
+    return BoolOf(Manager().StopTimer(window, timerId));
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR cursorName) {
@@ -47,11 +67,11 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR cursorName) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    return DialogManager::Instance().SetCursor(cursor);
+    return Manager().SetCursor(cursor);
 }
 
 int ShowCursor(BOOL show) {
-    return DialogManager::Instance().ShowCursor(show);
+    return Manager().ShowCursor(show != FALSE);
 }
 
 // One flat address space and one copy of the data: the procedure itself serves.

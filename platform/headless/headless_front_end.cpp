@@ -2,19 +2,15 @@
 #include "platform/headless/headless_front_end.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace platform {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<Step> steps) : steps_(std::move(steps)) {}
+HeadlessFrontEnd::HeadlessFrontEnd(DialogManager& manager, ManualClock& clock, std::vector<Step> steps)
+    : manager_(manager), clock_(clock), steps_(std::move(steps)) {}
 
-void HeadlessFrontEnd::WindowCreated(const WindowView&) {}
-
-void HeadlessFrontEnd::WindowShown(const WindowView& window) {
+void HeadlessFrontEnd::ShowWindow(const WindowView& window) {
     unpainted_.push_back(window.id);
 }
-
-void HeadlessFrontEnd::WindowChanged(const WindowView&) {}
 
 void HeadlessFrontEnd::WindowDestroyed(WindowId window) {
     std::erase(unpainted_, window);
@@ -25,21 +21,22 @@ void HeadlessFrontEnd::CursorChanged(CursorShape shape, bool visible) {
 }
 
 void HeadlessFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) {
-    DialogManager& manager = DialogManager::Instance();
     if (!unpainted_.empty()) {
         for (WindowId id : unpainted_) {
-            if (auto view = manager.Window(id)) firstFrames_.emplace(id, *view);
-            manager.Painted(id);
+            if (auto view = manager_.Window(id)) firstFrames_.emplace(id, *view);
+            manager_.Painted(id);
         }
         unpainted_.clear();
         return;
     }
     if (timeout) {
-        std::this_thread::sleep_for(*timeout);
+        clock_.Advance(*timeout);
         return;
     }
     if (nextStep_ == steps_.size()) throw ScriptEnded();
-    steps_[nextStep_++](manager);
+    steps_[nextStep_++](manager_);
 }
+
+HeadlessRun::HeadlessRun(std::vector<HeadlessFrontEnd::Step> steps) : frontEnd_(manager_, clock_, std::move(steps)) {}
 
 }  // namespace platform

@@ -28,9 +28,7 @@ QWidget* CreateControl(const ControlView& control, WindowId window, QWidget& par
         // Clicks move the focus through the dialog manager, not by Qt.
         button->setFocusPolicy(Qt::NoFocus);
         const int id = control.id;
-        QObject::connect(button, &QPushButton::clicked, &parent, [window, id, &input] {
-            input.Deliver([window, id](DialogManager& manager) { manager.Click(window, id); });
-        });
+        QObject::connect(button, &QPushButton::clicked, &parent, [window, id, &input] { input.Click(window, id); });
         return button;
     }
     auto* label = new QLabel(&parent);
@@ -44,9 +42,9 @@ void ApplyText(QWidget& widget, const ControlView& control) {
     const QString text = QString::fromStdString(control.text);
     if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         // An ampersand is shown, not taken as a mnemonic Qt would act on.
-        QString shown = text;
-        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        if (button->text() != shown) button->setText(shown);
+        QString escaped = text;
+        escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (button->text() != escaped) button->setText(escaped);
     } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
         if (label->text() != text) label->setText(text);
     }

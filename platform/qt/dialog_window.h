@@ -9,11 +9,11 @@
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/input_delivery.h"
-#include "platform/qt/shown_window.h"
+#include "platform/qt/window_widget.h"
 
 namespace platform {
 
-class DialogWindow final : public QWidget, public ShownWindow {
+class DialogWindow final : public QWidget, public WindowWidget {
 public:
     DialogWindow(const WindowView& view, InputDelivery& input);
 

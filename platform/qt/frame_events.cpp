@@ -6,11 +6,6 @@
 
 namespace platform {
 
-FrameEvents::FrameEvents(QWidget& window, WindowId id, InputDelivery& input)
-    : QObject(&window), id_(id), input_(input) {
-    window.installEventFilter(this);
-}
-
 bool FrameEvents::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Close:
@@ -33,8 +28,8 @@ bool FrameEvents::eventFilter(QObject* watched, QEvent* event) {
             // The loop that delivers this returns only once the frame has
             // been flushed, and the timers wait for that.
             painted_ = true;
-            const WindowId id = id_;
-            input_.Deliver([id](DialogManager& manager) { manager.Painted(id); });
+            const WindowId id = Id();
+            Input().Deliver([id](DialogInput& dialogs) { dialogs.Painted(id); });
         }
         return false;
     default:
@@ -43,8 +38,8 @@ bool FrameEvents::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrameEvents::SystemCommand(WPARAM command) {
-    const WindowId id = id_;
-    input_.Deliver([id, command](DialogManager& manager) { manager.SystemCommand(id, command); });
+    const WindowId id = Id();
+    Input().Deliver([id, command](DialogInput& dialogs) { dialogs.SystemCommand(id, command); });
 }
 
 }  // namespace platform

@@ -1,21 +1,16 @@
 // What the window system does to one top-level window, as the dialog
 // manager hears it: a close request (close box, Alt+F4, window menu) is
 // SC_CLOSE, a minimise or restore by the window manager is SC_MINIMIZE or
-// SC_RESTORE, and the first frame painted is DialogManager::Painted.
+// SC_RESTORE, and the first frame painted is DialogInput::Painted.
 #pragma once
 
-#include <QObject>
-
-#include "platform/frontend.h"
-#include "platform/qt/input_delivery.h"
-
-class QWidget;
+#include "platform/qt/window_input_filter.h"
 
 namespace platform {
 
-class FrameEvents : public QObject {
+class FrameEvents : public WindowInputFilter {
 public:
-    FrameEvents(QWidget& window, WindowId id, InputDelivery& input);
+    using WindowInputFilter::WindowInputFilter;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,8 +18,6 @@ protected:
 private:
     void SystemCommand(WPARAM command);
 
-    WindowId id_;
-    InputDelivery& input_;
     bool painted_ = false;
 };
 

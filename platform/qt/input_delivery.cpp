@@ -8,6 +8,12 @@
 namespace platform {
 
 void InputDelivery::Wait(std::optional<std::chrono::milliseconds> timeout) {
+    replaying_ = true;
+    delivered_ = false;
+    QCoreApplication::processEvents();
+    replaying_ = false;
+    if (delivered_) return;
+
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -23,9 +29,21 @@ void InputDelivery::Wait(std::optional<std::chrono::milliseconds> timeout) {
     if (status == -1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void InputDelivery::Deliver(const std::function<void(DialogManager&)>& input) {
-    input(DialogManager::Instance());
+void InputDelivery::Deliver(const std::function<void(DialogInput&)>& input) {
+    input(dialogs_);
+    delivered_ = true;
     if (waiting_) waiting_->quit();
+}
+
+void InputDelivery::Click(WindowId window, int controlId) {
+    const bool queued = replaying_;
+    Deliver([=](DialogInput& dialogs) {
+        if (queued) {
+            dialogs.QueuedClick(window, controlId);
+        } else {
+            dialogs.Click(window, controlId);
+        }
+    });
 }
 
 }  // namespace platform

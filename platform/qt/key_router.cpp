@@ -17,6 +17,15 @@ std::optional<DialogKey> DialogKeyOf(int key, Qt::KeyboardModifiers modifiers, b
         return plain ? std::optional(DialogKey::ShiftTab) : std::nullopt;
     case Qt::Key_F4:
         return held == Qt::AltModifier && !autoRepeat ? std::optional(DialogKey::AltF4) : std::nullopt;
+    // Held, an arrow moves on through its group, as Tab does through the tab stops.
+    case Qt::Key_Left:
+        return plain ? std::optional(DialogKey::Left) : std::nullopt;
+    case Qt::Key_Right:
+        return plain ? std::optional(DialogKey::Right) : std::nullopt;
+    case Qt::Key_Up:
+        return plain ? std::optional(DialogKey::Up) : std::nullopt;
+    case Qt::Key_Down:
+        return plain ? std::optional(DialogKey::Down) : std::nullopt;
     default:
         break;
     }
@@ -35,8 +44,7 @@ std::optional<DialogKey> DialogKeyOf(int key, Qt::KeyboardModifiers modifiers, b
     }
 }
 
-KeyRouter::KeyRouter(QWidget& window, WindowId id, InputDelivery& input) : QObject(&window), id_(id), input_(input) {
-    window.installEventFilter(this);
+KeyRouter::KeyRouter(QWidget& window, WindowId id, InputDelivery& input) : WindowInputFilter(window, id, input) {
     for (QWidget* inside : window.findChildren<QWidget*>())
         inside->installEventFilter(this);
 }
@@ -50,8 +58,8 @@ bool KeyRouter::eventFilter(QObject*, QEvent* event) {
     case QEvent::KeyPress: {
         const auto* press = static_cast<const QKeyEvent*>(event);
         if (const auto key = DialogKeyOf(press->key(), press->modifiers(), press->isAutoRepeat())) {
-            const WindowId id = id_;
-            input_.Deliver([id, key](DialogManager& manager) { manager.Key(id, *key); });
+            const WindowId id = Id();
+            Input().Deliver([id, key](DialogInput& dialogs) { dialogs.Key(id, *key); });
         }
         return true;
     }

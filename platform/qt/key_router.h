@@ -3,30 +3,22 @@
 // itself never presses, closes or moves the focus on a key.
 #pragma once
 
-#include <QObject>
 #include <optional>
 
-#include "platform/frontend.h"
-#include "platform/qt/input_delivery.h"
-
-class QWidget;
+#include "platform/qt/window_input_filter.h"
 
 namespace platform {
 
 // The dialog key a key press stands for; empty for keys a dialog ignores.
-std::optional<DialogKey> DialogKeyOf(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+[[nodiscard]] std::optional<DialogKey> DialogKeyOf(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
-class KeyRouter : public QObject {
+class KeyRouter : public WindowInputFilter {
 public:
     // Routes the keys of window and of every widget inside it.
     KeyRouter(QWidget& window, WindowId id, InputDelivery& input);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    WindowId id_;
-    InputDelivery& input_;
 };
 
 }  // namespace platform

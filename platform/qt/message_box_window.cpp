@@ -65,11 +65,10 @@ void MessageBoxWindow::setVisible(bool visible) {
     const WindowId id = id_;
     for (const auto& [controlId, button] : buttons_) {
         if (clickedButton() != button) continue;
-        const int clicked = controlId;
-        input_.Deliver([id, clicked](DialogManager& manager) { manager.Click(id, clicked); });
+        input_.Click(id, controlId);
         return;
     }
-    input_.Deliver([id](DialogManager& manager) { manager.SystemCommand(id, SC_CLOSE); });
+    input_.Deliver([id](DialogInput& dialogs) { dialogs.SystemCommand(id, SC_CLOSE); });
 }
 
 bool MessageBoxWindow::focusNextPrevChild(bool) {

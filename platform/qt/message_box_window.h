@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/qt/input_delivery.h"
-#include "platform/qt/shown_window.h"
+#include "platform/qt/window_widget.h"
 
 namespace platform {
 
-class MessageBoxWindow final : public QMessageBox, public ShownWindow {
+class MessageBoxWindow final : public QMessageBox, public WindowWidget {
 public:
     // owner is the dialog the box belongs to, or nullptr.
     MessageBoxWindow(const WindowView& view, QWidget* owner, InputDelivery& input);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/dialog_manager.h"
 #include "platform/qt/accessible_roles.h"
 #include "platform/qt/application_identity.h"
 #include "platform/qt/cursor_display.h"
@@ -32,34 +31,34 @@ struct ApplicationArguments {
 // A top-level widget the front end owns; one its Qt parent deleted first is left alone.
 class OpenWindow {
 public:
-    explicit OpenWindow(ShownWindow* shown) : shown_(shown), widget_(&shown->Widget()) {}
+    explicit OpenWindow(WindowWidget* window) : window_(window), widget_(&window->Widget()) {}
     OpenWindow(const OpenWindow&) = delete;
     OpenWindow& operator=(const OpenWindow&) = delete;
     ~OpenWindow() { delete widget_.data(); }
 
     // nullptr once the widget is gone.
-    ShownWindow* Shown() const { return widget_ ? shown_ : nullptr; }
+    [[nodiscard]] WindowWidget* IfAlive() const { return widget_ ? window_ : nullptr; }
 
 private:
-    ShownWindow* shown_;
+    WindowWidget* window_;
     QPointer<QWidget> widget_;
 };
 
 class QtFrontEnd final : public FrontEnd {
 public:
     // arguments is empty when the process already has its QApplication.
-    explicit QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments);
+    QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments, DialogInput& dialogs);
     ~QtFrontEnd() override;
 
     void WindowCreated(const WindowView& window) override;
-    void WindowShown(const WindowView& window) override;
+    void ShowWindow(const WindowView& window) override;
     void WindowChanged(const WindowView& window) override;
     void WindowDestroyed(WindowId window) override;
     void CursorChanged(CursorShape shape, bool visible) override;
     void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
 
 private:
-    ShownWindow* Find(WindowId id) const;
+    WindowWidget* Find(WindowId id) const;
 
     // Destroyed bottom up: windows and cursor before the application, the
     // application before the arguments it refers to.
@@ -70,7 +69,8 @@ private:
     std::map<WindowId, std::unique_ptr<OpenWindow>> windows_;
 };
 
-QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments) : arguments_(std::move(arguments)) {
+QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments, DialogInput& dialogs)
+    : arguments_(std::move(arguments)), input_(dialogs) {
     if (arguments_) {
         application_ = std::make_unique<QApplication>(arguments_->argc, arguments_->argv.data());
         IdentifyApplication();
@@ -86,42 +86,42 @@ QtFrontEnd::~QtFrontEnd() {
         windows_.erase(std::prev(windows_.end()));
 }
 
-ShownWindow* QtFrontEnd::Find(WindowId id) const {
+WindowWidget* QtFrontEnd::Find(WindowId id) const {
     const auto found = windows_.find(id);
-    return found == windows_.end() ? nullptr : found->second->Shown();
+    return found == windows_.end() ? nullptr : found->second->IfAlive();
 }
 
 void QtFrontEnd::WindowCreated(const WindowView& window) {
-    ShownWindow* shown = nullptr;
+    WindowWidget* made = nullptr;
     if (window.kind == WindowKind::MessageBox) {
-        ShownWindow* owner = window.owner ? Find(*window.owner) : nullptr;
-        shown = new MessageBoxWindow(window, owner ? &owner->Widget() : nullptr, input_);
+        WindowWidget* owner = window.owner ? Find(*window.owner) : nullptr;
+        made = new MessageBoxWindow(window, owner ? &owner->Widget() : nullptr, input_);
     } else {
-        shown = new DialogWindow(window, input_);
+        made = new DialogWindow(window, input_);
     }
-    windows_[window.id] = std::make_unique<OpenWindow>(shown);
+    windows_[window.id] = std::make_unique<OpenWindow>(made);
 }
 
-void QtFrontEnd::WindowShown(const WindowView& window) {
-    ShownWindow* shown = Find(window.id);
-    if (!shown) return;
-    shown->Apply(window);
-    QWidget& widget = shown->Widget();
+void QtFrontEnd::ShowWindow(const WindowView& window) {
+    WindowWidget* made = Find(window.id);
+    if (!made) return;
+    made->Apply(window);
+    QWidget& widget = made->Widget();
     widget.show();
     widget.raise();
     widget.activateWindow();
 }
 
 void QtFrontEnd::WindowChanged(const WindowView& window) {
-    if (ShownWindow* shown = Find(window.id)) shown->Apply(window);
+    if (WindowWidget* made = Find(window.id)) made->Apply(window);
 }
 
 void QtFrontEnd::WindowDestroyed(WindowId window) {
-    ShownWindow* shown = Find(window);
+    WindowWidget* made = Find(window);
     // As a dismissed message box hands the keyboard back to its dialog: asked
     // while the box still has the focus, as a Wayland compositor grants
     // activation only on behalf of the window that has it.
-    if (QWidget* owner = shown ? shown->Widget().parentWidget() : nullptr) owner->activateWindow();
+    if (QWidget* owner = made ? made->Widget().parentWidget() : nullptr) owner->activateWindow();
     windows_.erase(window);
 }
 
@@ -132,11 +132,10 @@ void QtFrontEnd::CursorChanged(CursorShape shape, bool visible) {
 void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) {
     // Undo what the window system changed on its own and the dialog manager
     // did not take up (a minimise of a disabled dialog, a focus moved on activation).
-    const DialogManager& manager = DialogManager::Instance();
     for (const auto& [id, window] : windows_) {
-        ShownWindow* shown = window->Shown();
-        if (!shown) continue;
-        if (const auto view = manager.Window(id)) shown->Apply(*view);
+        WindowWidget* alive = window->IfAlive();
+        if (!alive) continue;
+        if (const auto view = input_.Dialogs().Window(id)) alive->Apply(*view);
     }
     input_.Wait(timeout);
     // What was painted reaches the screen before the dialog manager runs on.
@@ -145,13 +144,14 @@ void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) 
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return std::make_unique<QtFrontEnd>(nullptr);
+std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv, DialogInput& dialogs) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::make_unique<QtFrontEnd>(nullptr, dialogs);
     if (QCoreApplication::instance()) return nullptr;  // a process without widgets
     const QtPlatformChoice choice = ChooseQtPlatform();
     if (choice.platform.empty()) return nullptr;
     qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice.platform));
-    return std::make_unique<QtFrontEnd>(std::make_unique<ApplicationArguments>(argc > 0 ? argv[0] : nullptr));
+    return std::make_unique<QtFrontEnd>(std::make_unique<ApplicationArguments>(argc > 0 ? argv[0] : nullptr), dialogs);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@ namespace platform {
 // A Qt front end when a display can be opened; nullptr otherwise. It uses
 // the QApplication the process already has, or makes one that sees only
 // argv[0] (the program takes no command line, so none goes to Qt either).
-std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv);
+// Its input goes to dialogs, which must outlive it.
+[[nodiscard]] std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv, DialogInput& dialogs);
 
 }  // namespace platform

@@ -31,7 +31,7 @@ DecodedSound DefaultSound() {
 // For the sounds that tell the user something, not for the instruments' own files.
 bool PlayOrRingTheBell(DecodedSound sound, bool waitForEnd) {
     if (AudioSession::Instance().Play(std::move(sound), waitForEnd)) return true;
-    platform::DialogManager::Instance().RingBell();
+    platform::DialogManager::Current().RingBell();
     return false;
 }
 

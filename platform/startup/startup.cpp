@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dialog/dialog_manager.h"
+#include "platform/dialog/dialog_session.h"
 #include "platform/qt/platform_choice.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/startup/command_line.h"
@@ -17,16 +18,17 @@
 
 namespace {
 
-std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv) {
-    if (auto desktop = platform::OpenQtFrontEnd(argc, argv)) return desktop;
-    return platform::OpenTerminalFrontEnd();
+std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv, platform::DialogInput& dialogs) {
+    if (auto desktop = platform::OpenQtFrontEnd(argc, argv, dialogs)) return desktop;
+    return platform::OpenTerminalFrontEnd(dialogs);
 }
 
 }  // namespace
 
 int StartProgram(int argc, char** argv) {
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
-    std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv);
+    platform::DialogManager manager;
+    const std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv, manager);
     if (!frontEnd) {
         // A display that is there but can't be used says why, rather than that there is none.
         std::string display = platform::DescribeMissingPlugins(platform::ChooseQtPlatform());
@@ -39,10 +41,7 @@ int StartProgram(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
 
-    platform::DialogManager& manager = platform::DialogManager::Instance();
-    manager.SetFrontEnd(frontEnd.get());
+    const platform::DialogSession session(manager, *frontEnd);
     ModuleInstance instance{&ApplicationResources};
-    const int status = WinMain(&instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
-    manager.SetFrontEnd(nullptr);
-    return status;
+    return WinMain(&instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

@@ -61,6 +61,14 @@ InputEvent DecodeKey(int code) {
         return Key(DialogKey::Enter);
     case Escape:
         return Key(DialogKey::Escape);
+    case KEY_LEFT:
+        return Key(DialogKey::Left);
+    case KEY_RIGHT:
+        return Key(DialogKey::Right);
+    case KEY_UP:
+        return Key(DialogKey::Up);
+    case KEY_DOWN:
+        return Key(DialogKey::Down);
     case KEY_F(9):
         return Of(InputEvent::Kind::Minimize);
     case KEY_F(10):

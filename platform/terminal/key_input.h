@@ -1,9 +1,9 @@
 // Terminal input decoded into what the front end acts on: a key of the
-// dialog keyboard interface (Tab, Shift+Tab, Space, Enter, Esc), the frame
-// commands (F9 minimise or restore; F10, Ctrl+Q, or Alt+F4 where the
-// terminal sends it, close), the left mouse button going down or up at a
-// cell, a new terminal size, a request to redraw (Ctrl+L), or the end of
-// the terminal (hung up: no input will ever come).
+// dialog keyboard interface (Tab, Shift+Tab, Space, Enter, Esc, the arrow
+// keys), the frame commands (F9 minimise or restore; F10, Ctrl+Q, or Alt+F4
+// where the terminal sends it, close), the left mouse button going down or
+// up at a cell, a new terminal size, a request to redraw (Ctrl+L), or the
+// end of the terminal (hung up: no input will ever come).
 #pragma once
 
 #include <curses.h>

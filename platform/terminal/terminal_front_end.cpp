@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dialog/dialog_manager.h"
 #include "platform/terminal/cell_layout.h"
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/screen_painter.h"
@@ -20,12 +19,10 @@ using terminal::InputEvent;
 
 class TerminalFrontEnd final : public FrontEnd {
 public:
-    explicit TerminalFrontEnd(std::unique_ptr<terminal::TerminalSession> session)
-        : session_(std::move(session)), theme_(terminal::MakeTheme()) {}
+    TerminalFrontEnd(std::unique_ptr<terminal::TerminalSession> session, DialogInput& dialogs)
+        : session_(std::move(session)), dialogs_(dialogs), theme_(terminal::MakeTheme()) {}
 
-    void WindowCreated(const WindowView&) override {}
-
-    void WindowShown(const WindowView& window) override {
+    void ShowWindow(const WindowView& window) override {
         shown_.push_back(window.id);
         unpainted_.push_back(window.id);
         Redraw();
@@ -54,10 +51,20 @@ public:
         if (!unpainted_.empty() && layout_.fits) {
             // Drawn and refreshed when shown: now its timers may fire.
             for (WindowId id : std::exchange(unpainted_, {}))
-                DialogManager::Instance().Painted(id);
+                dialogs_.Painted(id);
             return;
         }
-        Deliver(session_->ReadInput(timeout));
+        // What is there already was typed or clicked while the loop was blocked;
+        // a hung-up terminal ends the reading at once, as it has nothing more.
+        bool queued = false;
+        while (true) {
+            const InputEvent event = session_->ReadInput(std::chrono::milliseconds(0));
+            if (event.kind == InputEvent::Kind::None) break;
+            Deliver(event, ClickTime::WhileBlocked);
+            queued = true;
+            if (event.kind == InputEvent::Kind::Hangup) return;
+        }
+        if (!queued) Deliver(session_->ReadInput(timeout), ClickTime::WhileWaiting);
     }
 
 private:
@@ -66,7 +73,7 @@ private:
     // The shown windows as the manager has them now, oldest first.
     std::vector<WindowView> ShownViews() const {
         std::vector<WindowView> views;
-        for (const WindowView& view : DialogManager::Instance().Windows())
+        for (const WindowView& view : dialogs_.Windows())
             if (IsShown(view.id)) views.push_back(view);
         return views;
     }
@@ -89,8 +96,9 @@ private:
         return views.back();
     }
 
-    void Deliver(const InputEvent& event) {
-        DialogManager& manager = DialogManager::Instance();
+    enum class ClickTime { WhileWaiting, WhileBlocked };
+
+    void Deliver(const InputEvent& event, ClickTime made) {
         switch (event.kind) {
         case InputEvent::Kind::None:
             return;
@@ -105,11 +113,12 @@ private:
             pressed_ = HitAt(event);
             return;
         case InputEvent::Kind::MouseUp:
-            if (const std::optional<Hit> released = HitAt(event); released && released == pressed_) Act(*released);
+            if (const std::optional<Hit> released = HitAt(event); released && released == pressed_)
+                Act(*released, made);
             pressed_.reset();
             return;
         case InputEvent::Kind::MouseClick:
-            if (const std::optional<Hit> clicked = HitAt(event)) Act(*clicked);
+            if (const std::optional<Hit> clicked = HitAt(event)) Act(*clicked, made);
             return;
         case InputEvent::Kind::Key:
         case InputEvent::Kind::Minimize:
@@ -123,13 +132,13 @@ private:
         // Keys meant for buttons the user can't see are dropped; closing still works.
         if (!window || (!layout_.fits && !closes)) return;
         if (closes) {
-            manager.SystemCommand(window->id, SC_CLOSE);
+            dialogs_.SystemCommand(window->id, SC_CLOSE);
         } else if (event.kind == InputEvent::Kind::Minimize) {
             ToggleMinimized(*window);
         } else if (!window->minimized) {
-            manager.Key(window->id, event.key);
+            dialogs_.Key(window->id, event.key);
         } else if (event.key == DialogKey::Enter || event.key == DialogKey::Space) {
-            manager.SystemCommand(window->id, SC_RESTORE);
+            dialogs_.SystemCommand(window->id, SC_RESTORE);
         }
     }
 
@@ -137,30 +146,34 @@ private:
         return terminal::HitTest(layout_, event.column, event.row);
     }
 
-    void Act(const Hit& hit) {
-        DialogManager& manager = DialogManager::Instance();
+    void Act(const Hit& hit, ClickTime made) {
         switch (hit.kind) {
         case Hit::Kind::Control:
-            manager.Click(hit.window, hit.controlId);
+            if (made == ClickTime::WhileBlocked) {
+                dialogs_.QueuedClick(hit.window, hit.controlId);
+            } else {
+                dialogs_.Click(hit.window, hit.controlId);
+            }
             return;
         case Hit::Kind::Close:
-            manager.SystemCommand(hit.window, SC_CLOSE);
+            dialogs_.SystemCommand(hit.window, SC_CLOSE);
             return;
         case Hit::Kind::Minimize:
-            if (const std::optional<WindowView> window = manager.Window(hit.window)) ToggleMinimized(*window);
+            if (const std::optional<WindowView> window = dialogs_.Window(hit.window)) ToggleMinimized(*window);
             return;
         }
     }
 
-    static void ToggleMinimized(const WindowView& window) {
+    void ToggleMinimized(const WindowView& window) {
         if (window.minimized) {
-            DialogManager::Instance().SystemCommand(window.id, SC_RESTORE);
+            dialogs_.SystemCommand(window.id, SC_RESTORE);
         } else if (window.hasMinimizeBox) {
-            DialogManager::Instance().SystemCommand(window.id, SC_MINIMIZE);
+            dialogs_.SystemCommand(window.id, SC_MINIMIZE);
         }
     }
 
     std::unique_ptr<terminal::TerminalSession> session_;
+    DialogInput& dialogs_;
     terminal::Theme theme_;
     std::vector<WindowId> shown_;      // oldest first
     std::vector<WindowId> unpainted_;  // shown, Painted not yet called
@@ -171,10 +184,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenTerminalFrontEnd() {
+std::unique_ptr<FrontEnd> OpenTerminalFrontEnd(DialogInput& dialogs) {
     std::unique_ptr<terminal::TerminalSession> session = terminal::TerminalSession::Open();
     if (!session) return nullptr;
-    return std::make_unique<TerminalFrontEnd>(std::move(session));
+    return std::make_unique<TerminalFrontEnd>(std::move(session), dialogs);
 }
 
 std::string WhyNoTerminalFrontEnd() {

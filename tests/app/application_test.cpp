@@ -40,7 +40,7 @@ using Step = HeadlessFrontEnd::Step;
 const std::vector<std::string> FileNames = {"Trumpet.Wav", "Oboe.Wav", "Clarinet.Wav"};
 
 WindowView Dialog() {
-    return *DialogManager::Instance().TopWindow(WindowKind::Dialog);
+    return *DialogManager::Current().TopWindow(WindowKind::Dialog);
 }
 void Close(DialogManager& m) {
     m.SystemCommand(Dialog().id, SC_CLOSE);
@@ -68,16 +68,14 @@ int Count(UINT message, WPARAM wParam) {
 ModuleInstance Application{&ApplicationResources};
 
 // Runs the real dialog with the steps (in this process); returns what
-// DialogBox returned. The front end is kept for its first frames.
+// DialogBox returned. The run is kept for its front end's first frames.
 struct DialogRun {
-    explicit DialogRun(std::vector<Step> steps) : frontEnd(std::move(steps)) {
+    explicit DialogRun(std::vector<Step> steps) : run(std::move(steps)) {
         handled.clear();
-        DialogManager::Instance().SetFrontEnd(&frontEnd);
         result = DialogBox(&Application, "Timbrola", nullptr, RecordingProc);
-        DialogManager::Instance().SetFrontEnd(nullptr);
     }
-    const WindowView& FirstFrame() const { return frontEnd.FirstFrames().begin()->second; }
-    HeadlessFrontEnd frontEnd;
+    const WindowView& FirstFrame() const { return run.FrontEnd().FirstFrames().begin()->second; }
+    platform::HeadlessRun run;
     int result = 0;
 };
 
@@ -168,7 +166,7 @@ TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady) {
         EXPECT_EQ(ready.focusedControl, 10);
         EXPECT_TRUE(ready.FocusVisible());
         using platform::CursorShape;
-        EXPECT_EQ(run.frontEnd.CursorChanges(),
+        EXPECT_EQ(run.run.FrontEnd().CursorChanges(),
                   (std::vector<std::pair<CursorShape, bool>>{{CursorShape::Wait, true}, {CursorShape::Arrow, true}}));
         for (const std::string& name : FileNames)
             EXPECT_EQ(ReadBytes(scratch.Path() / name), ReadBytes(expected.Path() / name)) << name;
@@ -233,7 +231,7 @@ TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton) {
         EXPECT_EQ(Count(WM_COMMAND, IDOK), 1);
         EXPECT_EQ(Count(WM_COMMAND, IDCANCEL), 1);
         EXPECT_EQ(EnabledButtons(afterKeys), EnabledButtons(ready));
-        EXPECT_FALSE(DialogManager::Instance().TopWindow(WindowKind::MessageBox));
+        EXPECT_FALSE(DialogManager::Current().TopWindow(WindowKind::MessageBox));
         EXPECT_FALSE(fs::exists("Trumpet.Wav"));
         EXPECT_TRUE(fs::exists("Oboe.Wav") && fs::exists("Clarinet.Wav"));
     });
@@ -241,9 +239,8 @@ TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton) {
 }
 
 TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt) {
-    platform::HeadlessFrontEnd frontEnd({[](DialogManager& m) { Close(m); }});
     const int status = RunInFreshProcess([&] {
-        DialogManager::Instance().SetFrontEnd(&frontEnd);
+        const platform::HeadlessRun run({[](DialogManager& m) { Close(m); }});
         std::exit(WinMain(&Application, nullptr, const_cast<char*>("ignored words"), SW_SHOWNORMAL));
     });
     EXPECT_EQ(status, 0);
@@ -316,7 +313,7 @@ TEST_F(ApplicationTest, AnyDirectoryEntryNamedLikeTheFileCountsAsPresent) {
                 Close(m);
             }});
             EXPECT_TRUE(ready.Control(12)->enabled);
-            EXPECT_FALSE(DialogManager::Instance().TopWindow(WindowKind::MessageBox));
+            EXPECT_FALSE(DialogManager::Current().TopWindow(WindowKind::MessageBox));
         });
         planted.check();
     }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "platform/dialog/dialog_manager.h"
+#include "platform/dialog/dialog_session.h"
+#include "platform/dialog/timer_clock.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
@@ -24,8 +26,16 @@ constexpr DialogItemTemplate PanelItems[] = {
 };
 constexpr DialogTemplate Panel = {
     "PANEL", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, 0, 160, 44, "Panel", 4, PanelItems};
-constexpr const DialogTemplate* PanelDialogs[] = {&Panel};
-const ModuleResources PanelResources = {1, PanelDialogs};
+// Two groups of buttons: the arrow keys keep to the group of the focus.
+constexpr DialogItemTemplate GroupsItems[] = {
+    {30, "BUTTON", "A", 8, 8, 30, 14, Button},
+    {31, "BUTTON", "B", 40, 8, 30, 14, Button},
+    {32, "BUTTON", "C", 72, 8, 30, 14, Button | WS_GROUP},
+    {33, "BUTTON", "D", 104, 8, 30, 14, Button},
+};
+constexpr DialogTemplate Groups = {"GROUPS", WS_CAPTION | WS_SYSMENU, 0, 0, 144, 30, "Groups", 4, GroupsItems};
+constexpr const DialogTemplate* PanelDialogs[] = {&Panel, &Groups};
+const ModuleResources PanelResources = {2, PanelDialogs};
 ModuleInstance PanelModule{&PanelResources};
 
 }  // namespace
@@ -35,6 +45,7 @@ namespace {
 using platform::DialogKey;
 using platform::DialogManager;
 using platform::HeadlessFrontEnd;
+using platform::HeadlessRun;
 using platform::WindowKind;
 using platform::WindowView;
 
@@ -74,17 +85,16 @@ BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 class DialogManagerTest : public ::testing::Test {
 protected:
-    void TearDown() override { DialogManager::Instance().SetFrontEnd(nullptr); }
-
-    // Runs the panel with the steps; the last step should close it.
-    int Run(std::vector<HeadlessFrontEnd::Step> steps) {
-        frontEnd = std::make_unique<HeadlessFrontEnd>(std::move(steps));
-        DialogManager::Instance().SetFrontEnd(frontEnd.get());
+    // Runs the panel with the steps; the last step should close it. The
+    // run's manager stays current until the next run or the test's end.
+    int Run(std::vector<HeadlessFrontEnd::Step> steps, const char* dialog = "panel") {
+        run.reset();
+        run = std::make_unique<HeadlessRun>(std::move(steps));
         current = &procedure;
-        return DialogBox(&PanelModule, "panel", nullptr, RecordingProc);
+        return DialogBox(&PanelModule, dialog, nullptr, RecordingProc);
     }
 
-    static WindowView Dialog() { return *DialogManager::Instance().TopWindow(WindowKind::Dialog); }
+    static WindowView Dialog() { return *DialogManager::Current().TopWindow(WindowKind::Dialog); }
     static void Close(DialogManager& manager) { manager.SystemCommand(Dialog().id, SC_CLOSE); }
 
     std::vector<Received> CommandsAndTimers() const {
@@ -95,7 +105,7 @@ protected:
     }
 
     Procedure procedure;
-    std::unique_ptr<HeadlessFrontEnd> frontEnd;
+    std::unique_ptr<HeadlessRun> run;
 };
 
 TEST_F(DialogManagerTest, BuildsTheWindowFromTheTemplateFoundWithoutRegardToCase) {
@@ -119,15 +129,13 @@ TEST_F(DialogManagerTest, BuildsTheWindowFromTheTemplateFoundWithoutRegardToCase
     EXPECT_EQ(seen.controls[3].kind, platform::ControlKind::StaticText);
     EXPECT_FALSE(seen.controls[1].enabled);
     EXPECT_FALSE(seen.controls[3].tabStop);
-    EXPECT_TRUE(DialogManager::Instance().Windows().empty()) << "the window is gone after the loop";
+    EXPECT_TRUE(DialogManager::Current().Windows().empty()) << "the window is gone after the loop";
 }
 
 TEST_F(DialogManagerTest, MissingTemplateOrFrontEndFailsWithMinusOne) {
     current = &procedure;
-    DialogManager::Instance().SetFrontEnd(nullptr);
-    EXPECT_EQ(DialogBox(&PanelModule, "panel", nullptr, RecordingProc), -1);
-    HeadlessFrontEnd none({});
-    DialogManager::Instance().SetFrontEnd(&none);
+    EXPECT_EQ(DialogBox(&PanelModule, "panel", nullptr, RecordingProc), -1) << "outside every session";
+    HeadlessRun none({});
     EXPECT_EQ(DialogBox(&PanelModule, "NOSUCH", nullptr, RecordingProc), -1);
     EXPECT_TRUE(procedure.received.empty());
 }
@@ -159,7 +167,7 @@ TEST_F(DialogManagerTest, TimerFiresOnlyAfterTheFirstPaintAndUntilKilled) {
     };
     Run({[&](DialogManager& m) { Close(m); }});
     EXPECT_EQ(timers, 3);
-    const WindowView& firstFrame = frontEnd->FirstFrames().begin()->second;
+    const WindowView& firstFrame = run->FrontEnd().FirstFrames().begin()->second;
     EXPECT_EQ(firstFrame.caption, "Panel");
     EXPECT_EQ(procedure.received[0].message, WM_INITDIALOG);
     EXPECT_EQ(procedure.received[1].message, WM_TIMER);
@@ -169,7 +177,7 @@ TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer) {
     procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
         if (message == WM_COMMAND && wParam == 20) {
             SetTimer(dialog, 5, 1, nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the timer is due now
+            run->Clock().Advance(std::chrono::milliseconds(5));  // the timer is due now
         }
         if (message == WM_TIMER) KillTimer(dialog, 5);
     };
@@ -179,6 +187,44 @@ TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer) {
          },
          [&](DialogManager& m) { Close(m); }});
     EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, 20}, {WM_COMMAND, 22}, {WM_TIMER, 5}}));
+}
+
+TEST_F(DialogManagerTest, ATimerFiresWhenItsPeriodHasPassedOnTheClockItIsHanded) {
+    std::chrono::steady_clock::duration set{}, fired{};
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+        if (message == WM_COMMAND && wParam == 20) {
+            SetTimer(dialog, 5, 50, nullptr);
+            set = run->Clock().Now().time_since_epoch();
+            run->Clock().Advance(std::chrono::milliseconds(49));  // one millisecond short
+        }
+        if (message == WM_TIMER) {
+            fired = run->Clock().Now().time_since_epoch();
+            KillTimer(dialog, 5);
+        }
+    };
+    Run({[&](DialogManager& m) { m.Click(Dialog().id, 20); }, [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(fired - set, std::chrono::milliseconds(50)) << "the loop waited for the last millisecond only";
+}
+
+TEST_F(DialogManagerTest, ASessionLeftByAnExceptionTakesItsFrontEndAndCurrencyWithIt) {
+    platform::ManualClock clock;
+    DialogManager manager(clock);
+    HeadlessFrontEnd noSteps(manager, clock, {});
+    current = &procedure;
+    {
+        const HeadlessRun outer({});
+        DialogManager& outerManager = DialogManager::Current();
+        EXPECT_THROW(
+            {
+                const platform::DialogSession session(manager, noSteps);
+                EXPECT_EQ(&DialogManager::Current(), &manager);
+                (void)DialogBox(&PanelModule, "panel", nullptr, RecordingProc);
+            },
+            HeadlessFrontEnd::ScriptEnded);
+        EXPECT_EQ(&DialogManager::Current(), &outerManager) << "the enclosing session is current again";
+    }
+    EXPECT_EQ(manager.RunDialog(PanelResources, "panel", nullptr, RecordingProc), -1) << "no front end is left behind";
+    EXPECT_EQ(DialogBox(&PanelModule, "panel", nullptr, RecordingProc), -1) << "outside every session";
 }
 
 TEST_F(DialogManagerTest, ClicksPressOnlyEnabledButtonsAndMoveTheFocus) {
@@ -227,6 +273,95 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"EscapeIsCancel", {DialogKey::Escape}, 20, {{WM_COMMAND, IDCANCEL}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Arrow keys move the focus within the group of the focused control,
+// wrapping round inside it and skipping controls that can't take input.
+INSTANTIATE_TEST_SUITE_P(
+    Arrows, DialogKeyboardTest,
+    ::testing::Values(
+        KeyCase{"RightSkipsDisabled", {DialogKey::Right}, 22, {}}, KeyCase{"DownIsRight", {DialogKey::Down}, 22, {}},
+        KeyCase{"RightWrapsWithinTheGroup", {DialogKey::Right, DialogKey::Right}, 20, {}},
+        KeyCase{"LeftWrapsBackSkippingDisabled", {DialogKey::Left}, 22, {}},
+        KeyCase{"UpIsLeft", {DialogKey::Up, DialogKey::Up}, 20, {}},
+        KeyCase{"SpacePressesWhereTheArrowLeftTheFocus", {DialogKey::Right, DialogKey::Space}, 22, {{WM_COMMAND, 22}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogManagerTest, ArrowKeysKeepToTheGroupThatAGroupMarkStarts) {
+    struct Move {
+        DialogKey key;
+        int focusAfter;
+    };
+    // The focus starts on 30; 32 starts the second group.
+    const Move moves[] = {{DialogKey::Right, 31}, {DialogKey::Right, 30}, {DialogKey::Left, 31}, {DialogKey::Tab, 32},
+                          {DialogKey::Right, 33}, {DialogKey::Down, 32},  {DialogKey::Up, 33},   {DialogKey::Left, 32}};
+    std::vector<int> focus;
+    Run({[&](DialogManager& m) {
+             for (const Move& move : moves) {
+                 m.Key(Dialog().id, move.key);
+                 focus.push_back(Dialog().focusedControl);
+             }
+         },
+         [&](DialogManager& m) { Close(m); }},
+        "groups");
+    std::vector<int> expected;
+    for (const Move& move : moves)
+        expected.push_back(move.focusAfter);
+    EXPECT_EQ(focus, expected);
+}
+
+TEST_F(DialogManagerTest, AnArrowFromAFocusedDisabledButtonGoesToTheNextOneThatTakesInput) {
+    int focusAfter = 0;
+    Run({[&](DialogManager& m) {
+             SetFocus(GetDlgItem(reinterpret_cast<HWND>(static_cast<uintptr_t>(Dialog().id)), 21));
+             m.Key(Dialog().id, DialogKey::Right);
+             focusAfter = Dialog().focusedControl;
+         },
+         [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(focusAfter, 22);
+}
+
+TEST_F(DialogManagerTest, AQueuedClickIsJudgedByWhatTheUserCouldOperateWhenItWasMade) {
+    // Pressing First enables Second while the loop is blocked, as the
+    // preparation pass enables the play buttons.
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+        if (message == WM_COMMAND && wParam == 20) EnableWindow(GetDlgItem(dialog, 21), TRUE);
+    };
+    int focusAfterQueued = 0;
+    Run({[&](DialogManager& m) { m.Click(Dialog().id, 20); },
+         [&](DialogManager& m) {
+             // Read now, made while Second was still greyed out: ignored, not even focused.
+             m.QueuedClick(Dialog().id, 21);
+             focusAfterQueued = Dialog().focusedControl;
+             // Third could be operated all the while.
+             m.QueuedClick(Dialog().id, 22);
+             // A key typed ahead is judged as it is delivered: Space presses the focus, Third.
+             m.Key(Dialog().id, DialogKey::Space);
+         },
+         [&](DialogManager& m) {
+             // The loop has taken input with Second enabled since.
+             m.QueuedClick(Dialog().id, 21);
+             m.Click(Dialog().id, 20);
+         },
+         [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(focusAfterQueued, 20);
+    EXPECT_EQ(CommandsAndTimers(),
+              (std::vector<Received>{
+                  {WM_COMMAND, 20}, {WM_COMMAND, 22}, {WM_COMMAND, 22}, {WM_COMMAND, 21}, {WM_COMMAND, 20}}));
+}
+
+TEST_F(DialogManagerTest, AQueuedClickOnADialogThatAMessageBoxHeldIsIgnored) {
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+        if (message == WM_COMMAND && wParam == 20) MessageBox(dialog, "x", "Panel", MB_OK);
+    };
+    Run({[&](DialogManager& m) { m.Click(Dialog().id, 20); },
+         [&](DialogManager& m) { m.Key(m.TopWindow(WindowKind::MessageBox)->id, DialogKey::Enter); },
+         [&](DialogManager& m) {
+             // Made while the box was up, read once it had gone.
+             m.QueuedClick(Dialog().id, 22);
+         },
+         [&](DialogManager& m) { m.QueuedClick(Dialog().id, 22); }, [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(CommandsAndTimers(), (std::vector<Received>{{WM_COMMAND, 20}, {WM_COMMAND, 22}}));
+}
+
 TEST_F(DialogManagerTest, EnterWithoutAFocusedButtonSendsOk) {
     procedure.initDialogResult = false;
     Run({[&](DialogManager& m) { m.Key(Dialog().id, DialogKey::Enter); }, [&](DialogManager& m) { Close(m); }});
@@ -273,9 +408,8 @@ TEST_F(DialogManagerTest, UnhandledSystemCommandsGetTheDefaultHandling) {
 }
 
 TEST_F(DialogManagerTest, AnUnhandledCloseIsTheCancelCommand) {
-    frontEnd = std::make_unique<HeadlessFrontEnd>(
+    run = std::make_unique<HeadlessRun>(
         std::vector<HeadlessFrontEnd::Step>{[](DialogManager& m) { m.SystemCommand(Dialog().id, SC_CLOSE); }});
-    DialogManager::Instance().SetFrontEnd(frontEnd.get());
     current = &procedure;
     const FARPROC leavesSystemCommands = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
         current->received.push_back({message, wParam});
@@ -362,14 +496,14 @@ TEST_F(DialogManagerTest, TextEnabledStateAndCursorReachTheFrontEnd) {
     EXPECT_EQ(after.Control(23)->text, "Done");
     EXPECT_TRUE(after.Control(21)->enabled);
     using platform::CursorShape;
-    EXPECT_EQ(frontEnd->CursorChanges(),
+    EXPECT_EQ(run->FrontEnd().CursorChanges(),
               (std::vector<std::pair<CursorShape, bool>>{{CursorShape::Wait, true}, {CursorShape::Arrow, true}}));
-    EXPECT_EQ(DialogManager::Instance().CursorDisplayCount(), 0);
+    EXPECT_EQ(DialogManager::Current().CursorDisplayCount(), 0);
 }
 
 TEST_F(DialogManagerTest, AScriptThatEndsWhileTheDialogWaitsIsAnError) {
     EXPECT_THROW(Run({}), HeadlessFrontEnd::ScriptEnded);
-    EXPECT_TRUE(DialogManager::Instance().Windows().empty());
+    EXPECT_TRUE(DialogManager::Current().Windows().empty());
 }
 
 }  // namespace

@@ -137,6 +137,33 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
     EXPECT_EQ(Dialog(), nullptr);
 }
 
+TEST(ApplicationOnQt, ClicksMadeWhileThePassRunsPlayNothingAndKeysTypedAheadStillCount) {
+    ScratchDirectory directory;
+    auto clickThroughThePass = [](ScriptedFrontEnd& scripted) {
+        scripted.afterCursorChange = [clicked = false](CursorShape shape, bool visible) mutable {
+            if (shape != CursorShape::Wait || !visible || clicked) return;
+            // The pass starts: three clicks on the greyed buttons, then Tab and
+            // Space, all read once the loop runs again.
+            clicked = true;
+            for (const char* name : Instruments)
+                ClickLater(Button(name));
+            TypeLater(Dialog(), Qt::Key_Tab);
+            TypeLater(Dialog(), Qt::Key_Space);
+        };
+    };
+    // Each sound opens the device afresh, so the file holds the last sound played.
+    const int result = RunApplication({Step{"Oboe played, by the keys typed ahead",
+                                            [] { return StartsWith(ReadBytes(DiskAudioFile()), Samples("Oboe.Wav")); },
+                                            [] {
+                                                // Tab moved the focus from Trumpet, where the pass left it; no click
+                                                // moved it.
+                                                EXPECT_EQ(QApplication::focusWidget(), Button("Oboe"));
+                                            }},
+                                       AtNextWait("close box", [] { Dialog()->close(); })},
+                                      clickThroughThePass);
+    EXPECT_EQ(result, 0);
+}
+
 TEST(ApplicationOnQt, WhereNoFileCanBeMadeThreeWarningsThenKeysDoNothing) {
     ScratchDirectory directory;
     // The current directory is gone, so no file can be created in it.
@@ -165,7 +192,7 @@ TEST(ApplicationOnQt, WhereNoFileCanBeMadeThreeWarningsThenKeysDoNothing) {
             EXPECT_FALSE(Button("Oboe")->isEnabled());
             EXPECT_FALSE(Button("Clarinet")->isEnabled());
             // Asked for, though disabled: held by the dialog manager, not shown on a button.
-            EXPECT_EQ(platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog)->focusedControl, 10);
+            EXPECT_EQ(platform::DialogManager::Current().TopWindow(platform::WindowKind::Dialog)->focusedControl, 10);
             EXPECT_EQ(QApplication::focusWidget(), Dialog());
             EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
             TypeInto(Dialog(), Qt::Key_Return);

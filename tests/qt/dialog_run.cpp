@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "platform/dialog/dialog_manager.h"
+#include "platform/dialog/dialog_session.h"
+#include "platform/dialog/timer_clock.h"
 #include "platform/qt/qt_front_end.h"
 #include "platform/resources.h"
 
@@ -43,23 +45,22 @@ int RunScripted(std::vector<ScriptedFrontEnd::Step> steps, const std::function<v
     int argc = 1;
     char name[] = "timbrola-test";
     char* argv[] = {name, nullptr};
-    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv);
+    platform::ManualClock clock;
+    platform::DialogManager manager(clock);
+    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager);
     if (!qt) {
         ADD_FAILURE() << "no Qt front end";
         return -2;
     }
-    ScriptedFrontEnd scripted(*qt, std::move(steps));
+    ScriptedFrontEnd scripted(*qt, clock, std::move(steps));
     if (prepare) prepare(scripted);
-    platform::DialogManager& manager = platform::DialogManager::Instance();
-    manager.SetFrontEnd(&scripted);
-    int result = -2;
+    const platform::DialogSession session(manager, scripted);
     try {
-        result = body();
+        return body();
     } catch (const ScriptedFrontEnd::Stuck& stuck) {
         ADD_FAILURE() << stuck.what();
     }
-    manager.SetFrontEnd(nullptr);
-    return result;
+    return -2;
 }
 
 int RunTestDialog(ProcedureLog& log, std::vector<ScriptedFrontEnd::Step> steps,

@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "platform/dialog/dialog_manager.h"
 #include "tests/qt/dialog_run.h"
@@ -47,7 +46,7 @@ void EnableButtons(HWND dialog, std::initializer_list<int> ids) {
 }
 
 platform::WindowView DialogView() {
-    return *platform::DialogManager::Instance().TopWindow(platform::WindowKind::Dialog);
+    return *platform::DialogManager::Current().TopWindow(platform::WindowKind::Dialog);
 }
 
 // ------------------------------------------------------------------ geometry
@@ -161,7 +160,13 @@ TEST(DialogKeyboard, TabMovesFocusAndSpaceOrEnterPressTheFocusedButton) {
         {Qt::Key_Backtab, Qt::ShiftModifier, "Oboe", {12}},
         {Qt::Key_Return, Qt::NoModifier, "Oboe", {12, 11}},
         {Qt::Key_Enter, Qt::KeypadModifier, "Oboe", {12, 11, 11}},
-        {Qt::Key_Left, Qt::NoModifier, "Oboe", {12, 11, 11}},  // arrows: nothing, not even Qt's own move
+        // Arrows move within the three buttons' group, by the dialog manager.
+        {Qt::Key_Left, Qt::NoModifier, "Trumpet", {12, 11, 11}},
+        {Qt::Key_Left, Qt::NoModifier, "Clarinet", {12, 11, 11}},  // wraps round within the group
+        {Qt::Key_Down, Qt::NoModifier, "Trumpet", {12, 11, 11}},
+        {Qt::Key_Right, Qt::KeypadModifier, "Oboe", {12, 11, 11}},
+        {Qt::Key_Up, Qt::NoModifier, "Trumpet", {12, 11, 11}},
+        {Qt::Key_Right, Qt::ControlModifier, "Trumpet", {12, 11, 11}},  // with Ctrl: nothing, not even Qt's own move
     };
     std::vector<Step> steps{OnceShown([] {})};
     for (const Case& c : cases) {
@@ -173,6 +178,64 @@ TEST(DialogKeyboard, TabMovesFocusAndSpaceOrEnterPressTheFocusedButton) {
     }
     steps.push_back(CloseBox());
     EXPECT_EQ(RunTestDialog(log, std::move(steps)), 0);
+}
+
+TEST(DialogKeyboard, ArrowsSkipTheDisabledButtonOfTheGroup) {
+    ProcedureLog log;
+    log.onInit = [](HWND dialog) {
+        EnableButtons(dialog, {10, 12});
+        SetFocus(GetDlgItem(dialog, 10));
+    };
+    struct Move {
+        Qt::Key key;
+        const char* focused;  // afterwards
+        int focusedId;
+    };
+    const Move moves[] = {{Qt::Key_Right, "Clarinet", 12},
+                          {Qt::Key_Right, "Trumpet", 10},
+                          {Qt::Key_Left, "Clarinet", 12},
+                          {Qt::Key_Up, "Trumpet", 10}};
+    std::vector<Step> steps{OnceShown([] {})};
+    for (const Move& move : moves) {
+        steps.push_back(AtNextWait("type", [&move] { TypeInto(Dialog(), move.key); }));
+        steps.push_back(AtNextWait("after the arrow", [&move] {
+            EXPECT_EQ(QApplication::focusWidget(), Button(move.focused)) << "key " << move.key;
+            EXPECT_EQ(DialogView().focusedControl, move.focusedId) << "key " << move.key;
+        }));
+    }
+    steps.push_back(CloseBox());
+    EXPECT_EQ(RunTestDialog(log, std::move(steps)), 0);
+    EXPECT_TRUE(log.commands.empty());
+}
+
+TEST(DialogMouse, AClickMadeOnAGreyedButtonWhileTheLoopIsBlockedPressesNothingOnceItIsEnabled) {
+    ProcedureLog log;
+    log.onInit = [](HWND dialog) { SetTimer(dialog, 1, 1, nullptr); };
+    log.onTimer = [](HWND dialog) {
+        KillTimer(dialog, 1);
+        // While the loop is blocked the user clicks two greyed buttons, then
+        // types Space; then the buttons are enabled and Trumpet focused, as
+        // the preparation pass ends.
+        ClickLater(Button("Oboe"));
+        ClickLater(Button("Clarinet"));
+        TypeLater(Dialog(), Qt::Key_Space);
+        EnableButtons(dialog, {10, 11, 12});
+        SetFocus(GetDlgItem(dialog, 10));
+    };
+    const int result = RunTestDialog(log, {Step{"the key typed ahead handled", [&] { return !log.commands.empty(); },
+                                                [&] {
+                                                    // Space pressed the button the focus is on now; the clicks did
+                                                    // nothing.
+                                                    EXPECT_EQ(log.commands, std::vector<WPARAM>{10});
+                                                    EXPECT_EQ(QApplication::focusWidget(), Button("Trumpet"));
+                                                    ClickOn(Button("Oboe"));
+                                                }},
+                                           AtNextWait("a click made now",
+                                                      [&] {
+                                                          EXPECT_EQ(log.commands, (std::vector<WPARAM>{10, 11}));
+                                                      }),
+                                           CloseBox()});
+    EXPECT_EQ(result, 0);
 }
 
 TEST(DialogKeyboard, EscapeAndEnterWithoutFocusedButtonOnlySendCancelAndOk) {
@@ -237,10 +300,11 @@ TEST(DialogFirstFrame, IsOnScreenBeforeTheFirstTimerMessageAndTheHourglassShowsD
     for (int run = 0; run < 10; ++run) {
         ProcedureLog log;
         bool timed = false;
-        log.onInit = [](HWND dialog) {
+        platform::ManualClock* clock = nullptr;
+        log.onInit = [&clock](HWND dialog) {
             SetTimer(dialog, 1, 1, nullptr);
             // The worst case: the timer is due before the window is even shown.
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            clock->Advance(std::chrono::milliseconds(3));
         };
         log.onTimer = [&](HWND dialog) {
             KillTimer(dialog, 1);
@@ -259,9 +323,11 @@ TEST(DialogFirstFrame, IsOnScreenBeforeTheFirstTimerMessageAndTheHourglassShowsD
             SetCursor(LoadCursor(nullptr, IDC_ARROW));
             EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
         };
-        RunTestDialog(log, {Step{"the status text cleared on the screen",
-                                 [&] { return timed && Blank(OnScreen(StatusText(Dialog()))); }, [] {}},
-                            CloseBox()});
+        RunTestDialog(log,
+                      {Step{"the status text cleared on the screen",
+                            [&] { return timed && Blank(OnScreen(StatusText(Dialog()))); }, [] {}},
+                       CloseBox()},
+                      [&clock](ScriptedFrontEnd& scripted) { clock = &scripted.Clock(); });
         EXPECT_TRUE(timed);
     }
 }

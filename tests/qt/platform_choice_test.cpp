@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/dialog_manager.h"
 #include "platform/qt/qt_front_end.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_directory.h"
@@ -70,17 +71,18 @@ TEST(OpenQtFrontEnd, IsNullWithoutADisplayAndAFrontEndWithOne) {
     int argc = 1;
     char name[] = "timbrola";
     char* argv[] = {name, nullptr};
+    platform::DialogManager dialogs;
     {
         const std::string deadDisplay = DeadDisplay();
         const ScopedEnvironment environment({{"QT_QPA_PLATFORM", nullptr},
                                              {"DISPLAY", deadDisplay.c_str()},
                                              {"WAYLAND_DISPLAY", nullptr},
                                              {"XDG_RUNTIME_DIR", runtime.Path().c_str()}});
-        EXPECT_EQ(platform::OpenQtFrontEnd(argc, argv), nullptr);
+        EXPECT_EQ(platform::OpenQtFrontEnd(argc, argv, dialogs), nullptr);
     }
     const ScopedEnvironment environment(
         {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime.Path().c_str()}});
-    EXPECT_NE(platform::OpenQtFrontEnd(argc, argv), nullptr);
+    EXPECT_NE(platform::OpenQtFrontEnd(argc, argv, dialogs), nullptr);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 using namespace std::chrono_literals;
 
-ScriptedFrontEnd::ScriptedFrontEnd(platform::FrontEnd& shown, std::vector<Step> steps,
+ScriptedFrontEnd::ScriptedFrontEnd(platform::FrontEnd& shown, platform::ManualClock& clock, std::vector<Step> steps,
                                    std::chrono::milliseconds patience)
-    : ForwardingFrontEnd(shown), steps_(std::move(steps)), patience_(patience) {}
+    : ForwardingFrontEnd(shown), clock_(clock), steps_(std::move(steps)), patience_(patience) {}
 
 void ScriptedFrontEnd::CursorChanged(platform::CursorShape shape, bool visible) {
     Shown().CursorChanged(shape, visible);
@@ -26,8 +26,14 @@ void ScriptedFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> tim
         return;
     }
     if (now - *waitingSince_ > patience_) throw Stuck("never shown: " + step.what);
+    if (timeout) {
+        // The timer is due now; Qt still gets its turn at what is pending.
+        clock_.Advance(*timeout);
+        Shown().WaitForInput(0ms);
+        return;
+    }
     // Short slices, so that readiness is checked again soon.
-    Shown().WaitForInput(std::min(timeout.value_or(10ms), std::chrono::milliseconds(10ms)));
+    Shown().WaitForInput(10ms);
 }
 
 ScriptedFrontEnd::Step AtNextWait(std::string what, std::function<void()> act) {

@@ -1,6 +1,8 @@
 // The real Qt front end driven by a script, like a user at the screen: each
 // step waits until what it needs is shown (checked every time the dialog
-// manager waits for input) and then acts on the real widgets.
+// manager waits for input) and then acts on the real widgets. The dialog
+// manager's timers run on a clock of the script's own, moved on to a
+// timer as soon as the manager waits for one.
 #pragma once
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/dialog/forwarding_front_end.h"
+#include "platform/dialog/timer_clock.h"
 
 class ScriptedFrontEnd : public platform::ForwardingFrontEnd {
 public:
@@ -25,8 +28,11 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    ScriptedFrontEnd(platform::FrontEnd& shown, std::vector<Step> steps,
+    ScriptedFrontEnd(platform::FrontEnd& shown, platform::ManualClock& clock, std::vector<Step> steps,
                      std::chrono::milliseconds patience = std::chrono::seconds(20));
+
+    // The clock the dialog manager's timers run on.
+    [[nodiscard]] platform::ManualClock& Clock() { return clock_; }
 
     // Runs right after the real front end has shown each cursor change.
     std::function<void(platform::CursorShape, bool)> afterCursorChange;
@@ -35,6 +41,7 @@ public:
     void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
 
 private:
+    platform::ManualClock& clock_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     std::chrono::milliseconds patience_;

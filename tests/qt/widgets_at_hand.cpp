@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -43,6 +44,18 @@ void ClickOn(QWidget* widget) {
 
 void TypeInto(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// Queued as the window system queues input: delivered when Qt's loop next
+// runs, through the same path as ClickOn and TypeInto.
+void ClickLater(QWidget* widget) {
+    QMetaObject::invokeMethod(
+        qApp, [target = QPointer<QWidget>(widget)] { ClickOn(target); }, Qt::QueuedConnection);
+}
+
+void TypeLater(QWidget* window, Qt::Key key) {
+    QMetaObject::invokeMethod(
+        qApp, [target = QPointer<QWidget>(window), key] { TypeInto(target, key); }, Qt::QueuedConnection);
 }
 
 QImage OnScreen(const QWidget* widget) {

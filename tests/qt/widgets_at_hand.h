@@ -25,6 +25,10 @@ QLabel* StatusText(QWidget* window);
 void ClickOn(QWidget* widget);
 // A key typed into window, as the window system would deliver it.
 void TypeInto(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The same, queued for when Qt's event loop next runs: what the user does
+// while the loop is blocked.
+void ClickLater(QWidget* widget);
+void TypeLater(QWidget* window, Qt::Key key);
 
 // What is on the screen where widget is: the frame its window last flushed.
 QImage OnScreen(const QWidget* widget);

@@ -2,14 +2,15 @@
 // three buttons and a status line that names the last command it got.
 // "Box" shows a message box with a long text, "Wait" holds the hourglass
 // with the loop blocked until a file "release" appears in the working
-// directory, "Fail" throws out of the dialog procedure (the program then ends
-// in std::terminate).
+// directory, with "Box" greyed out meanwhile, "Fail" throws out of the
+// dialog procedure (the program then ends in std::terminate).
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "platform/dialog/dialog_manager.h"
+#include "platform/dialog/dialog_session.h"
 #include "platform/resources.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/winapi.h"
@@ -39,7 +40,9 @@ void RunCommand(HWND dialog, WPARAM command) {
     if (command == BoxButton) MessageBox(dialog, LongText, "Panel", MB_ICONEXCLAMATION | MB_OK);
     if (command == WaitButton) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        EnableWindow(GetDlgItem(dialog, BoxButton), FALSE);
         WaitUntil([] { return std::filesystem::exists("release"); });
+        EnableWindow(GetDlgItem(dialog, BoxButton), TRUE);
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
     }
     if (command == FailButton) throw std::runtime_error("the panel failed on purpose");
@@ -61,14 +64,14 @@ BOOL PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 int main() {
-    std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenTerminalFrontEnd();
+    platform::DialogManager manager;
+    const std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenTerminalFrontEnd(manager);
     if (!frontEnd) {
         std::fprintf(stderr, "panel: standard input and output are not a terminal\n");
         return 1;
     }
-    platform::DialogManager::Instance().SetFrontEnd(frontEnd.get());
+    const platform::DialogSession session(manager, *frontEnd);
     ModuleInstance module{&PanelResources};
     DialogBox(&module, "Panel", nullptr, PanelProc);
-    platform::DialogManager::Instance().SetFrontEnd(nullptr);
     return 0;
 }

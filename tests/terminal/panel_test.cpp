@@ -40,6 +40,36 @@ TEST_F(Panel, TheBusyMarkShowsWhileTheLoopIsBlockedAndKeysWaitTheirTurn) {
     EXPECT_TRUE(pane->WaitForText("[>  Fail  <]")) << pane->Screen();
 }
 
+TEST_F(Panel, AClickOnAButtonGreyedWhileTheLoopIsBlockedPressesNothingOnceItIsBack) {
+    StartPanel();
+    pane->Keys({"Tab", "Space"});
+    ASSERT_TRUE(pane->WaitForText(" busy ")) << pane->Screen();
+    ClickOn("Box");  // greyed out meanwhile; read only once the loop runs again
+    WriteTextFile(work / "release");
+    ASSERT_TRUE(WaitUntil([&] { return pane->Screen().find(" busy ") == std::string::npos; })) << pane->Screen();
+    // Read after the click, so the click has been handled by the time the Tab shows.
+    pane->Keys({"Tab"});
+    ASSERT_TRUE(pane->WaitForText("[>  Fail  <]")) << "the Tab after the click went to the dialog:\n" << pane->Screen();
+    EXPECT_EQ(pane->Screen().find("This box says"), std::string::npos) << pane->Screen();
+    EXPECT_NE(pane->Screen().find("command 21"), std::string::npos) << pane->Screen();
+    ClickOn("Box");  // now it is there to be pressed
+    EXPECT_TRUE(pane->WaitForText("wrapped between words.")) << pane->Screen();
+}
+
+TEST_F(Panel, TheArrowKeysMoveTheFocusRoundTheThreeButtons) {
+    StartPanel();
+    const std::pair<const char*, const char*> moves[] = {{"Right", "[>  Wait  <]"},
+                                                         {"Down", "[>  Fail  <]"},
+                                                         {"Right", "[>  Box   <]"},
+                                                         {"Left", "[>  Fail  <]"},
+                                                         {"Up", "[>  Wait  <]"}};
+    for (const auto& [key, focused] : moves) {
+        pane->Keys({key});
+        ASSERT_TRUE(pane->WaitForText(focused)) << key << ":\n" << pane->Screen();
+    }
+    EXPECT_EQ(pane->Screen().find("command"), std::string::npos) << "moving the focus pressed nothing";
+}
+
 TEST_F(Panel, AFailureInsideTheDialogRestoresTheTerminalAndShowsWhatWasSaid) {
     StartPanel();
     pane->Keys({"BTab", "Space"});  // Shift+Tab wraps round to Fail

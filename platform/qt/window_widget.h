@@ -7,9 +7,9 @@ class QWidget;
 
 namespace platform {
 
-class ShownWindow {
+class WindowWidget {
 public:
-    virtual ~ShownWindow() = default;
+    virtual ~WindowWidget() = default;
     // The top-level widget.
     virtual QWidget& Widget() = 0;
     // Brings the widgets in line with view: texts, enabled states, focus and
