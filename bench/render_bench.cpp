@@ -23,7 +23,7 @@
 #include "render/instrument.h"
 #include "render/render_paths.h"
 #include "render/renderer.h"
-#include "tests/render/reference_renderer.h"
+#include "tests/support/reference_renderer.h"
 #include "tests/support/scratch_directory.h"
 #include "wavefile/wave_writer.h"
 

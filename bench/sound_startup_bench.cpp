@@ -4,6 +4,8 @@
 // start and device open). Uses the PulseAudio server named by PULSE_SERVER,
 // else starts one of its own with a null sink. Reports the medians of both
 // in milliseconds and their ratio, measured alternately in one run.
+#include "platform/sound/device_playback.h"
+#include "render/renderer.h"
 #include "tests/support/null_sink_server.h"
 #include "tests/support/scratch_directory.h"
 
@@ -35,11 +37,8 @@ void Silence(void*, Uint8* stream, int length) {
 double MillisecondsToFirstRequest(bool startSubsystem) {
     const Clock::time_point start = Clock::now();
     if (startSubsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1.0;
-    SDL_AudioSpec wanted{};
-    wanted.freq = 22050;
-    wanted.format = AUDIO_U8;
-    wanted.channels = 1;
-    wanted.samples = 512;
+    // The program's files: 8-bit mono at the renderer's rate.
+    SDL_AudioSpec wanted = platform::DeviceRequest(SampleRate, platform::SampleFormat::Unsigned8, 1);
     wanted.callback = Silence;
     firstRequest = false;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);

@@ -34,11 +34,6 @@ SDL_AudioFormat DeviceFormat(SampleFormat format) {
     return AUDIO_U8;
 }
 
-// Frames per device buffer: 23 ms at 22,050 Hz. SDL keeps about one buffer
-// queued in a PulseAudio server, and 256 frames there ran dry now and then
-// on a busy machine.
-constexpr Uint16 BufferFrames = 512;
-
 std::chrono::milliseconds Length(const DecodedSound& sound) {
     const std::size_t frameBytes = static_cast<std::size_t>(sound.channels * BytesPerSample(sound.format));
     const std::size_t frames = sound.bytes.size() / frameBytes;
@@ -47,12 +42,17 @@ std::chrono::milliseconds Length(const DecodedSound& sound) {
 
 }  // namespace
 
-DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound)) {
+SDL_AudioSpec DeviceRequest(int sampleRate, SampleFormat format, int channels) {
     SDL_AudioSpec wanted{};
-    wanted.freq = sound_.sampleRate;
-    wanted.format = DeviceFormat(sound_.format);
-    wanted.channels = static_cast<Uint8>(sound_.channels);
-    wanted.samples = BufferFrames;
+    wanted.freq = sampleRate;
+    wanted.format = DeviceFormat(format);
+    wanted.channels = static_cast<Uint8>(channels);
+    wanted.samples = DeviceBufferFrames;
+    return wanted;
+}
+
+DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound)) {
+    SDL_AudioSpec wanted = DeviceRequest(sound_.sampleRate, sound_.format, sound_.channels);
     wanted.callback = Feed;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};

@@ -13,6 +13,16 @@
 
 namespace platform {
 
+// Frames per device buffer: 23 ms at 22,050 Hz. SDL keeps about one buffer
+// queued in a PulseAudio server, and 256 frames there ran dry now and then
+// on a busy machine.
+inline constexpr Uint16 DeviceBufferFrames = 512;
+
+// What the player asks of the device for a sound: its own rate, format and
+// channel count, so the device receives the samples unchanged, in buffers of
+// DeviceBufferFrames. The callback is the caller's to add.
+SDL_AudioSpec DeviceRequest(int sampleRate, SampleFormat format, int channels);
+
 // Needs SDL's audio subsystem initialised for its whole life.
 class DevicePlayback {
 public:

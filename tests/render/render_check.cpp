@@ -7,7 +7,7 @@
 
 #include "render/renderer.h"
 #include "tests/render/new_run.h"
-#include "tests/render/reference_renderer.h"
+#include "tests/support/reference_renderer.h"
 
 std::vector<std::vector<uint8_t>> ReferenceRun(const std::vector<Instrument>& sequence,
                                                const std::vector<int32_t>& sampleCounts) {

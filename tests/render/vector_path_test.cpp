@@ -13,7 +13,7 @@
 #include "render/render_paths.h"
 #include "render/renderer.h"
 #include "tests/render/new_run.h"
-#include "tests/render/reference_renderer.h"
+#include "tests/support/reference_renderer.h"
 #include "tests/render/render_check.h"
 #include "tests/render/test_instrument.h"
 #include "wavefile/wave_writer.h"

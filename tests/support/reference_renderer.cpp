@@ -1,5 +1,5 @@
 // The plain renderer: a direct transcription of the per-sample algorithm.
-#include "tests/render/reference_renderer.h"
+#include "tests/support/reference_renderer.h"
 
 #include <cmath>
 #include <limits>
