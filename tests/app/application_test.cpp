@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +21,10 @@
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "render/instrument.h"
+#include "render/renderer.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/wait_until.h"
 #include "ui/main_dialog.h"
 #include "wavefile/wave_writer.h"
 
@@ -86,14 +87,20 @@ std::vector<bool> EnabledButtons(const WindowView& dialog) {
     return enabled;
 }
 
-// The files a fresh run writes when it renders the named instruments in this order.
+// A new run of the program as far as the renderer can tell: the run's phase
+// table as it is at program start.
+void StartNewRun() {
+    RunPhaseTable() = PhaseTable{};
+}
+
+// The files a new run writes when it renders the named instruments in this
+// order, written beside this run: its phases stay as they were.
 void WriteFreshly(const fs::path& directory, const std::vector<int>& instruments) {
-    ASSERT_EQ(RunInFreshProcess([&] {
-                  fs::current_path(directory);
-                  for (int k : instruments)
-                      ASSERT_EQ(WriteInstrumentWave(Instruments[k], SoundFileNames[k]), 1);
-              }),
-              0);
+    const PhaseTable thisRun = RunPhaseTable();
+    StartNewRun();
+    for (int k : instruments)
+        EXPECT_EQ(WriteInstrumentWave(Instruments[k], (directory / SoundFileNames[k]).c_str()), 1);
+    RunPhaseTable() = thisRun;
 }
 
 // Names of the sound files that appeared in a directory, in order of appearance.
@@ -131,16 +138,18 @@ struct timespec ModificationTime(const fs::path& file) {
     return status.st_mtim;
 }
 
-// Every run that renders happens in a fresh child, so that this process keeps
-// the phases of program start for the next fork.
+// Every run starts from the phases of program start.
 class ApplicationTest : public ::testing::Test {
 protected:
-    static void InFreshProcess(const std::function<void()>& body) { EXPECT_EQ(RunInFreshProcess(body), 0); }
+    static void InNewRun(const std::function<void()>& body) {
+        StartNewRun();
+        body();
+    }
     ScratchDirectory scratch;
 };
 
 TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady) {
-    InFreshProcess([&] {
+    InNewRun([&] {
         // The files are the three instruments rendered in table order in one run.
         ScratchDirectory expected;
         WriteFreshly(expected.Path(), {0, 1, 2});
@@ -174,7 +183,7 @@ TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady) {
 }
 
 TEST_F(ApplicationTest, TheTimerFiresOnceAndMessagesAreAnsweredAsDocumented) {
-    InFreshProcess([&] {
+    InNewRun([&] {
         DialogRun run({[&](DialogManager& m) {
                            m.Key(Dialog().id, DialogKey::Escape);
                            m.SystemCommand(Dialog().id, SC_MINIMIZE);
@@ -202,58 +211,60 @@ TEST_F(ApplicationTest, TheTimerFiresOnceAndMessagesAreAnsweredAsDocumented) {
 
 TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton) {
     // Trumpet's file (7,982 bytes) is the only one over this size limit.
-    const int status = RunInFreshProcess([&] {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // the limit is for the sound files only
-        signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit limit = {7500, 7500};
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        std::vector<std::string> warnings;
-        WindowView ready, afterKeys;
-        DialogRun({[&](DialogManager& m) {
-                       const auto box = m.TopWindow(WindowKind::MessageBox);
-                       ASSERT_TRUE(box);
-                       warnings.push_back(box->Control(0xFFFF)->text);
-                       m.Key(box->id, DialogKey::Enter);
-                   },
-                   [&](DialogManager& m) {
-                       ready = Dialog();
-                       m.Key(Dialog().id, DialogKey::Enter);   // no button can take it: the OK command
-                       m.Key(Dialog().id, DialogKey::Escape);  // the Cancel command
-                   },
-                   [&](DialogManager& m) {
-                       afterKeys = Dialog();
-                       Close(m);
-                   }});
-        EXPECT_EQ(warnings, std::vector<std::string>{"Could not create Trumpet.Wav."});
-        EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{false, true, true}));
-        EXPECT_EQ(ready.focusedControl, 10) << "no other button is chosen instead";
-        EXPECT_FALSE(ready.FocusVisible());
-        EXPECT_EQ(Count(WM_COMMAND, IDOK), 1);
-        EXPECT_EQ(Count(WM_COMMAND, IDCANCEL), 1);
-        EXPECT_EQ(EnabledButtons(afterKeys), EnabledButtons(ready));
-        EXPECT_FALSE(DialogManager::Current().TopWindow(WindowKind::MessageBox));
-        EXPECT_FALSE(fs::exists("Trumpet.Wav"));
-        EXPECT_TRUE(fs::exists("Oboe.Wav") && fs::exists("Clarinet.Wav"));
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EXIT(ExitWithTestResult([&] {
+                    StartNewRun();
+                    setenv("SDL_AUDIODRIVER", "dummy", 1);  // the limit is for the sound files only
+                    signal(SIGXFSZ, SIG_IGN);
+                    const struct rlimit limit = {7500, 7500};
+                    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                    std::vector<std::string> warnings;
+                    WindowView ready, afterKeys;
+                    DialogRun({[&](DialogManager& m) {
+                                   const auto box = m.TopWindow(WindowKind::MessageBox);
+                                   ASSERT_TRUE(box);
+                                   warnings.push_back(box->Control(0xFFFF)->text);
+                                   m.Key(box->id, DialogKey::Enter);
+                               },
+                               [&](DialogManager& m) {
+                                   ready = Dialog();
+                                   m.Key(Dialog().id, DialogKey::Enter);   // no button can take it: the OK command
+                                   m.Key(Dialog().id, DialogKey::Escape);  // the Cancel command
+                               },
+                               [&](DialogManager& m) {
+                                   afterKeys = Dialog();
+                                   Close(m);
+                               }});
+                    EXPECT_EQ(warnings, std::vector<std::string>{"Could not create Trumpet.Wav."});
+                    EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{false, true, true}));
+                    EXPECT_EQ(ready.focusedControl, 10) << "no other button is chosen instead";
+                    EXPECT_FALSE(ready.FocusVisible());
+                    EXPECT_EQ(Count(WM_COMMAND, IDOK), 1);
+                    EXPECT_EQ(Count(WM_COMMAND, IDCANCEL), 1);
+                    EXPECT_EQ(EnabledButtons(afterKeys), EnabledButtons(ready));
+                    EXPECT_FALSE(DialogManager::Current().TopWindow(WindowKind::MessageBox));
+                    EXPECT_FALSE(fs::exists("Trumpet.Wav"));
+                    EXPECT_TRUE(fs::exists("Oboe.Wav") && fs::exists("Clarinet.Wav"));
+                }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt) {
-    const int status = RunInFreshProcess([&] {
-        const platform::HeadlessRun run({[](DialogManager& m) { Close(m); }});
-        std::exit(WinMain(&Application, nullptr, const_cast<char*>("ignored words"), SW_SHOWNORMAL));
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EXIT(
+        {
+            const platform::HeadlessRun run({[](DialogManager& m) { Close(m); }});
+            std::exit(WinMain(&Application, nullptr, const_cast<char*>("ignored words"), SW_SHOWNORMAL));
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ApplicationTest, ASecondRunRewritesNothing) {
-    InFreshProcess([] { DialogRun({[](DialogManager& m) { Close(m); }}); });
+    InNewRun([] { DialogRun({[](DialogManager& m) { Close(m); }}); });
     std::vector<struct timespec> before;
     for (const std::string& name : FileNames)
         before.push_back(ModificationTime(name));
     CreationOrder order(scratch.Path());
 
-    InFreshProcess([] {
+    InNewRun([] {
         WindowView ready;
         DialogRun({[&](DialogManager& m) {
             ready = Dialog();
@@ -279,7 +290,7 @@ TEST_F(ApplicationTest, OnlyAMissingOboeIsRenderedAndItStartsFromPhaseZero) {
     const auto trumpet = ReadBytes("Trumpet.Wav");
     CreationOrder order(scratch.Path());
 
-    ASSERT_EQ(RunInFreshProcess([&] { DialogRun({[](DialogManager& m) { Close(m); }}); }), 0);
+    InNewRun([] { DialogRun({[](DialogManager& m) { Close(m); }}); });
     EXPECT_EQ(order.Names(), std::vector<std::string>{"Oboe.Wav"});
     EXPECT_EQ(ReadBytes("Oboe.Wav"), ReadBytes(oboeAlone.Path() / "Oboe.Wav"));
     EXPECT_NE(ReadBytes("Oboe.Wav"), ReadBytes(afterTrumpet.Path() / "Oboe.Wav"));
@@ -306,7 +317,7 @@ TEST_F(ApplicationTest, AnyDirectoryEntryNamedLikeTheFileCountsAsPresent) {
         SCOPED_TRACE(planted.what);
         ScratchDirectory directory;
         planted.plant();
-        InFreshProcess([&] {
+        InNewRun([&] {
             WindowView ready;
             DialogRun({[&](DialogManager& m) {
                 ready = Dialog();
@@ -330,82 +341,82 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother) {
     fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
 
-    const int status = RunInFreshProcess([&] {
-        // As root a directory's mode does not stop us: become nobody first.
-        if (geteuid() == 0) {
-            ASSERT_EQ(setgid(65534), 0);
-            ASSERT_EQ(setuid(65534), 0);
-        } else {
-            fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-        }
-        fs::current_path(locked);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
-        setenv("SDL_DISKAUDIOFILE", (sounds / "warnings.raw").c_str(), 1);
+    EXPECT_EXIT(
+        ExitWithTestResult([&] {
+            StartNewRun();
+            // As root a directory's mode does not stop us: become nobody first.
+            if (geteuid() == 0) {
+                ASSERT_EQ(setgid(65534), 0);
+                ASSERT_EQ(setuid(65534), 0);
+            } else {
+                fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+            }
+            fs::current_path(locked);
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIODELAY", "0", 1);
+            setenv("SDL_DISKAUDIOFILE", (sounds / "warnings.raw").c_str(), 1);
 
-        std::vector<std::string> warnings;
-        const fs::path heard = sounds / "warnings.raw";
-        const auto dismissWarning = [&](DialogManager& m) {
-            // The warning sound plays on while the box is up; wait until it has been heard.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!(fs::exists(heard) && fs::file_size(heard) > 0) && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            EXPECT_GT(fs::exists(heard) ? fs::file_size(heard) : 0, 0u) << "the warning is heard";
-            const auto box = m.TopWindow(WindowKind::MessageBox);
-            ASSERT_TRUE(box);
-            EXPECT_EQ(box->caption, "Timbrola");
-            EXPECT_EQ(box->icon, platform::MessageIcon::Exclamation);
-            EXPECT_FALSE(Dialog().enabled) << "the box is modal";
-            for (const auto& control : box->controls)
-                if (control.kind == platform::ControlKind::StaticText) warnings.push_back(control.text);
-            m.Click(box->id, IDOK);
-        };
-        WindowView ready;
-        DialogRun({dismissWarning, dismissWarning, dismissWarning,
-                   [&](DialogManager& m) {
-                       ready = Dialog();
-                       m.Key(Dialog().id, DialogKey::Enter);
-                       m.Key(Dialog().id, DialogKey::Space);
-                   },
-                   [](DialogManager& m) { Close(m); }});
-        EXPECT_EQ(warnings, (std::vector<std::string>{"Could not create Trumpet.Wav.", "Could not create Oboe.Wav.",
-                                                      "Could not create Clarinet.Wav."}));
-        EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{false, false, false}));
-        EXPECT_EQ(ready.Control(13)->text, " ");
-        EXPECT_EQ(ready.focusedControl, 10) << "the focus request is made for the disabled Trumpet button";
-        EXPECT_FALSE(ready.FocusVisible());
-        EXPECT_EQ(Count(WM_COMMAND, 10), 0) << "a disabled button takes no key";
-    });
-    EXPECT_EQ(status, 0);
+            std::vector<std::string> warnings;
+            const fs::path heard = sounds / "warnings.raw";
+            const auto dismissWarning = [&](DialogManager& m) {
+                // The warning sound plays on while the box is up; wait until it has been heard.
+                WaitUntil([&] { return fs::exists(heard) && fs::file_size(heard) > 0; }, std::chrono::seconds(5));
+                EXPECT_GT(fs::exists(heard) ? fs::file_size(heard) : 0, 0u) << "the warning is heard";
+                const auto box = m.TopWindow(WindowKind::MessageBox);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->caption, "Timbrola");
+                EXPECT_EQ(box->icon, platform::MessageIcon::Exclamation);
+                EXPECT_FALSE(Dialog().enabled) << "the box is modal";
+                for (const auto& control : box->controls)
+                    if (control.kind == platform::ControlKind::StaticText) warnings.push_back(control.text);
+                m.Click(box->id, IDOK);
+            };
+            WindowView ready;
+            DialogRun({dismissWarning, dismissWarning, dismissWarning,
+                       [&](DialogManager& m) {
+                           ready = Dialog();
+                           m.Key(Dialog().id, DialogKey::Enter);
+                           m.Key(Dialog().id, DialogKey::Space);
+                       },
+                       [](DialogManager& m) { Close(m); }});
+            EXPECT_EQ(warnings, (std::vector<std::string>{"Could not create Trumpet.Wav.", "Could not create Oboe.Wav.",
+                                                          "Could not create Clarinet.Wav."}));
+            EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{false, false, false}));
+            EXPECT_EQ(ready.Control(13)->text, " ");
+            EXPECT_EQ(ready.focusedControl, 10) << "the focus request is made for the disabled Trumpet button";
+            EXPECT_FALSE(ready.FocusVisible());
+            EXPECT_EQ(Count(WM_COMMAND, 10), 0) << "a disabled button takes no key";
+        }),
+        testing::ExitedWithCode(0), "");
     EXPECT_TRUE(fs::is_empty(locked));
 }
 
 TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn) {
     const fs::path capture = scratch.Path() / "played.raw";
-    std::vector<unsigned char> heardAfterPress;
-    const int status = RunInFreshProcess([&] {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
-        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-        DialogRun({[](DialogManager& m) {
-                       m.Key(Dialog().id, DialogKey::Tab);
-                       m.Key(Dialog().id, DialogKey::Space);
-                   },
-                   [&](DialogManager& m) {
-                       // The press has returned: the whole sound has been handed to the device already. The disk
-                       // driver writes it through a stdio buffer, flushed as the device's silence after it follows.
-                       const auto file = ReadBytes("Oboe.Wav");
-                       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                       while (fs::file_size(capture) < file.size() - 44 && std::chrono::steady_clock::now() < deadline)
-                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                       const auto heard = ReadBytes(capture);
-                       ASSERT_GE(heard.size(), file.size() - 44);
-                       EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), heard.begin()));
-                       EXPECT_EQ(Count(WM_COMMAND, 11), 1);
-                       Close(m);
-                   }});
-    });
-    EXPECT_EQ(status, 0);
+    EXPECT_EXIT(ExitWithTestResult([&] {
+                    StartNewRun();
+                    setenv("SDL_AUDIODRIVER", "disk", 1);
+                    setenv("SDL_DISKAUDIODELAY", "0", 1);
+                    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+                    DialogRun({[](DialogManager& m) {
+                                   m.Key(Dialog().id, DialogKey::Tab);
+                                   m.Key(Dialog().id, DialogKey::Space);
+                               },
+                               [&](DialogManager& m) {
+                                   // The press has returned: the whole sound has been handed to the device already. The
+                                   // disk driver writes it through a stdio buffer, flushed as the device's silence
+                                   // after it follows.
+                                   const auto file = ReadBytes("Oboe.Wav");
+                                   WaitUntil([&] { return fs::file_size(capture) >= file.size() - 44; },
+                                             std::chrono::seconds(10));
+                                   const auto heard = ReadBytes(capture);
+                                   ASSERT_GE(heard.size(), file.size() - 44);
+                                   EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), heard.begin()));
+                                   EXPECT_EQ(Count(WM_COMMAND, 11), 1);
+                                   Close(m);
+                               }});
+                }),
+                testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

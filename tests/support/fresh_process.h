@@ -1,7 +1,6 @@
-// Runs a piece of a test in a forked child: a fresh process whose state
-// (the renderer's phases, the dialog manager, the sound device) starts as
-// at program start. Expectations that fail in the child are printed there
-// and make it exit 1.
+// The statement of a death test (EXPECT_EXIT) that runs a piece of a test in
+// a process of its own: for what changes the whole process (limits, identity,
+// the environment SDL reads once), or ends it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,17 +11,15 @@
 
 #include "tests/support/child_process.h"
 
-// The child's exit code: 0 when body ran without a failed expectation, 1 when
-// one failed, 2 when body threw; -1 when a signal ended it.
-inline int RunInFreshProcess(const std::function<void()>& body) {
-    return RunInChild([&] {
-               try {
-                   body();
-                   return ::testing::Test::HasFailure() ? 1 : 0;
-               } catch (const std::exception& error) {
-                   std::fprintf(stderr, "fresh process: %s\n", error.what());
-                   return 2;
-               }
-           })
-        .code;
+// Runs body, then exits 0 when no expectation failed in it, 1 when one did
+// and 2 when body threw: EXPECT_EXIT(ExitWithTestResult(...), ExitedWithCode(0), "").
+// The child's failures are printed with its output when the exit is not the one expected.
+[[noreturn]] inline void ExitWithTestResult(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        ExitWith(2);
+    }
+    ExitWith(::testing::Test::HasFailure() ? 1 : 0);
 }
