@@ -55,9 +55,9 @@ struct WindowView {
     int focusedControl = 0;             // control id with the keyboard focus; 0 for none
     int defaultButton = 0;              // push button Enter presses when none has the focus; 0 for none
 
-    const ControlView* Control(int controlId) const;
+    [[nodiscard]] const ControlView* Control(int controlId) const;
     // True when the focused control is one the user can operate.
-    bool FocusVisible() const;
+    [[nodiscard]] bool FocusVisible() const;
 };
 
 enum class CursorShape { None, Arrow, Wait };  // None: SetCursor(NULL), no pointer

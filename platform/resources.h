@@ -41,4 +41,4 @@ struct ModuleInstance {
 };
 
 // The template of that name in the module, ignoring case; nullptr if none.
-const DialogTemplate* FindDialogTemplate(const ModuleResources& resources, const char* name);
+[[nodiscard]] const DialogTemplate* FindDialogTemplate(const ModuleResources& resources, const char* name);

@@ -86,10 +86,14 @@ inline constexpr UINT SND_NODEFAULT = 0x0002;
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_WAIT MAKEINTRESOURCE(32514)
 
+// Results that are the point of a call are [[nodiscard]]; the others
+// (DialogBox's, SetFocus's, sndPlaySound's, ...) a caller may ignore, and
+// the application does.
+
 // Dialogs.
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
 void EndDialog(HWND dialog, int result);
-HWND GetDlgItem(HWND dialog, int controlId);
+[[nodiscard]] HWND GetDlgItem(HWND dialog, int controlId);
 void SetDlgItemText(HWND dialog, int controlId, LPCSTR text);
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
@@ -102,12 +106,12 @@ UINT SetTimer(HWND window, UINT timerId, UINT milliseconds, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT timerId);
 
 // Cursors.
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR cursorName);
+[[nodiscard]] HCURSOR LoadCursor(HINSTANCE instance, LPCSTR cursorName);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
 
 // Procedure-instance addresses.
-FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
+[[nodiscard]] FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
 void FreeProcInstance(FARPROC procedure);
 
 // Sound.

@@ -13,4 +13,7 @@ inline constexpr UINT PreparationTimerPeriod = 1;
 
 // The main dialog's procedure: prepares the sound files on its first timer
 // message, plays a file when its button is pressed, ends on Close.
+// DLGPROC is the name under which the module exports its dialog procedure,
+// and the program keeps it; extern "C" gives the symbol that very name,
+// unmangled, as an exported procedure's is.
 extern "C" BOOL DLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,10 +7,10 @@
 namespace platform {
 
 // The system cursor with that identifier (IDC_ARROW, IDC_WAIT); nullptr if unknown.
-HCURSOR SystemCursor(LPCSTR cursorName);
+[[nodiscard]] HCURSOR SystemCursor(LPCSTR cursorName);
 // The shape a cursor handle shows; nullptr shows none.
-CursorShape ShapeOfCursor(HCURSOR cursor);
+[[nodiscard]] CursorShape ShapeOfCursor(HCURSOR cursor);
 // The handle of a shape; nullptr for CursorShape::None.
-HCURSOR CursorOfShape(CursorShape shape);
+[[nodiscard]] HCURSOR CursorOfShape(CursorShape shape);
 
 }  // namespace platform

@@ -8,14 +8,15 @@ namespace platform {
 
 class ForwardingFrontEnd : public FrontEnd {
 public:
-    explicit ForwardingFrontEnd(FrontEnd& shown);
+    explicit ForwardingFrontEnd(FrontEnd& shown) : shown_(shown) {}
 
-    void WindowCreated(const WindowView& window) override;
-    void ShowWindow(const WindowView& window) override;
-    void WindowChanged(const WindowView& window) override;
-    void WindowDestroyed(WindowId window) override;
-    void CursorChanged(CursorShape shape, bool visible) override;
-    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
+    void WindowCreated(const WindowView& window) override { shown_.WindowCreated(window); }
+    void ShowWindow(const WindowView& window) override { shown_.ShowWindow(window); }
+    void WindowChanged(const WindowView& window) override { shown_.WindowChanged(window); }
+    void WindowDestroyed(WindowId window) override { shown_.WindowDestroyed(window); }
+    void CursorChanged(CursorShape shape, bool visible) override { shown_.CursorChanged(shape, visible); }
+    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override { shown_.WaitForInput(timeout); }
+    void RingBell() override { shown_.RingBell(); }
 
 protected:
     // The front end that shows the windows.

@@ -64,6 +64,11 @@ bool StartsWith(const std::vector<unsigned char>& whole, const std::vector<unsig
     return !start.empty() && whole.size() >= start.size() && std::equal(start.begin(), start.end(), whole.begin());
 }
 
+// Whether whole holds part anywhere (a device may put silence before a sound).
+bool Holds(const std::vector<unsigned char>& whole, const std::vector<unsigned char>& part) {
+    return !part.empty() && std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
+}
+
 TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile) {
     ScratchDirectory directory;
     struct AtHourglass {
@@ -151,13 +156,15 @@ TEST(ApplicationOnQt, ClicksMadeWhileThePassRunsPlayNothingAndKeysTypedAheadStil
             TypeLater(Dialog(), Qt::Key_Space);
         };
     };
-    // Each sound opens the device afresh, so the file holds the last sound played.
     const int result = RunApplication({Step{"Oboe played, by the keys typed ahead",
-                                            [] { return StartsWith(ReadBytes(DiskAudioFile()), Samples("Oboe.Wav")); },
+                                            [] { return Holds(ReadBytes(DiskAudioFile()), Samples("Oboe.Wav")); },
                                             [] {
                                                 // Tab moved the focus from Trumpet, where the pass left it; no click
-                                                // moved it.
+                                                // moved it, and none played its sound.
                                                 EXPECT_EQ(QApplication::focusWidget(), Button("Oboe"));
+                                                const std::vector<unsigned char> heard = ReadBytes(DiskAudioFile());
+                                                EXPECT_FALSE(Holds(heard, Samples("Trumpet.Wav")));
+                                                EXPECT_FALSE(Holds(heard, Samples("Clarinet.Wav")));
                                             }},
                                        AtNextWait("close box", [] { Dialog()->close(); })},
                                       clickThroughThePass);
