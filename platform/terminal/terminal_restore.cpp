@@ -40,13 +40,17 @@ struct Saved {
     std::size_t leaveLength = 0;
     char final[256] = {};
     std::size_t finalLength = 0;
-    int heldStderr = -1;      // where standard error goes meanwhile
-    int originalStderr = -1;  // the terminal, duplicated
+    int heldStderr = -1;          // where standard error goes meanwhile
+    int originalStderr = -1;      // the terminal, duplicated
+    bool ownSignalStack = false;  // installed here; else the thread had one, or none could be had
+    stack_t previousSignalStack{};
     bool installed[NSIG] = {};
     struct sigaction previous[NSIG] = {};
     volatile sig_atomic_t restored = 0;
 };
 Saved saved;
+// Where the handler runs on the arming thread: a stack that has overflowed has no room left for it.
+alignas(16) char signalStack[64 * 1024];
 
 void WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
@@ -118,12 +122,22 @@ void CopyBounded(char* target, std::size_t capacity, std::size_t& length, const 
     std::memcpy(target, source.data(), length);
 }
 
+void UseSignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    stack_t own{};
+    own.ss_sp = signalStack;
+    own.ss_size = sizeof signalStack;
+    saved.ownSignalStack = sigaltstack(&own, &saved.previousSignalStack) == 0;
+}
+
 void Intercept(int signal) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) != 0) return;
     if (current.sa_handler == SIG_IGN) return;
     struct sigaction handler {};
     handler.sa_handler = OnSignal;
+    handler.sa_flags = SA_ONSTACK;
     // No second signal interrupts a restore under way.
     sigfillset(&handler.sa_mask);
     saved.installed[signal] = sigaction(signal, &handler, &saved.previous[signal]) == 0;
@@ -140,6 +154,7 @@ TerminalRestore::TerminalRestore(int inputFd, int outputFd) {
     saved.outputFd = outputFd;
     saved.haveSettings = tcgetattr(outputFd, &saved.settings) == 0;
     HoldStderr();
+    UseSignalStack();
     for (int signal : FatalSignals)
         Intercept(signal);
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
@@ -150,6 +165,7 @@ TerminalRestore::~TerminalRestore() {
     GiveTerminalBack(ScreenMode::LeftByTheScreen);
     for (int signal = 1; signal < NSIG; ++signal)
         if (saved.installed[signal]) sigaction(signal, &saved.previous[signal], nullptr);
+    if (saved.ownSignalStack) sigaltstack(&saved.previousSignalStack, nullptr);
     saved.armed = false;
 }
 

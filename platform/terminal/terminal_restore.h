@@ -7,7 +7,8 @@
 // the screen mode, restores the line settings, throws away keys typed but not
 // read, shows what was held back, and lets the signal take its previous
 // course: by default the process dies of that same signal. A signal the
-// process was started to ignore stays ignored. An exit() that skips the
+// process was started to ignore stays ignored. On the arming thread the
+// handler runs on a stack of its own, so an overflowed stack restores too. An exit() that skips the
 // screen's close restores too. Only one can be armed at a time.
 #pragma once
 

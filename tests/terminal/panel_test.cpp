@@ -9,6 +9,9 @@
 #ifndef PANEL_PROGRAM
 #error "PANEL_PROGRAM must name the terminal_panel executable"
 #endif
+#ifndef OVERFLOW_PROGRAM
+#error "OVERFLOW_PROGRAM must name the terminal_overflow executable"
+#endif
 
 namespace {
 
@@ -124,6 +127,16 @@ TEST_F(Panel, F9MinimisesToAnIconAndEnterOrAClickRestores) {
     ASSERT_TRUE(pane->WaitForText("[>  Box   <]")) << pane->Screen();
     pane->Keys({"F10"});
     EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+}
+
+// The restore runs on a stack of its own: the one that overflowed has no room left.
+TEST_F(Panel, AStackOverflowStillGivesTheTerminalBack) {
+    std::vector<std::string> environment;
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment.push_back(std::string("ASAN_OPTIONS=") + options + ":handle_segv=0");
+    Start({OVERFLOW_PROGRAM}, 60, 12, {}, environment);
+    EXPECT_EQ(pane->WaitForEnd(), "signal " + std::to_string(SIGSEGV));
+    ExpectTerminalRestored();
 }
 
 }  // namespace
