@@ -32,9 +32,7 @@ convert_image() {
 
 start_x_desktop
 start_sound_server
-parec --device=cap.monitor --format=u8 --rate=22050 --channels=1 --raw >"$work/capture.raw" &
-recorder=$!
-started+=($recorder)
+start_recorder
 
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY SDL_AUDIODRIVER
 

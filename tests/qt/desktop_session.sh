@@ -57,3 +57,10 @@ start_sound_server() {
   export PULSE_SERVER="unix:$work/native"
   wait_for 20 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$work/pulse.log")"
 }
+
+# Records what reaches the null sink to $work/capture.raw; sets recorder (stop it with SIGINT).
+start_recorder() {
+  parec --device=cap.monitor --format=u8 --rate=22050 --channels=1 --raw >"$work/capture.raw" &
+  recorder=$!
+  started+=($recorder)
+}

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Timbrola on Wayland, as a screen reader user meets it: a compositor with
+# no screen (weston's headless backend), the accessibility bus, and a sound
+# server recorded from its null sink; the program started with no X display
+# at all. Headless weston has no input devices, so every press is made as a
+# screen reader makes it, through AT-SPI's action interface.
+#
+#   wayland_end_to_end.sh PROGRAM APP_ID ARTIFACTS
+#
+# 1. In a directory where nothing can be created: three warning boxes, one
+#    after another, each an alert with its text and its OK button, a framed
+#    window of its own whose parent is the dialog; afterwards three disabled
+#    buttons.
+# 2. In an empty directory: the three files appear, the status line's change
+#    is announced, pressing Trumpet plays Trumpet.Wav to the sound server
+#    byte for byte. Its windows carry the desktop entry's name as app id.
+# 3. Closing with the keyboard ends the program with status 0: on weston's
+#    X11 backend, whose keyboard is the X server's.
+# A screenshot of the dialog on Wayland is left in ARTIFACTS.
+set -euo pipefail
+
+program="$(realpath "$1")"
+app_id="$2"
+artifacts="$3"
+mkdir -p "$artifacts"
+here="$(dirname "${BASH_SOURCE[0]}")"
+# shellcheck source=wayland_session.sh
+source "$here/wayland_session.sh"
+
+start_wayland
+start_accessibility_bus
+start_sound_server
+start_recorder
+unset DISPLAY QT_QPA_PLATFORM SDL_AUDIODRIVER
+
+program_pid=""
+# Starts the program in directory $1 (already its working directory when $2 is "gone"); the Wayland
+# requests it makes are logged.
+start_program() {
+  local run="cd '$1' && exec '$program'"
+  [ "${2:-}" != gone ] || run="cd '$1' && rmdir '$1' && exec '$program'"
+  env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=client bash -c "$run" >"$work/program.log" 2>&1 </dev/null &
+  program_pid=$!
+  started+=($program_pid)
+}
+
+# Runs the screen reader client; the program starts once it listens.
+read_with_screen_reader() {
+  coproc reader { /usr/bin/python3 "$here/screen_reader.py" "$@" 2>&1; }
+  local line
+  read -r line <&"${reader[0]}" || fail "the screen reader client did not start"
+  [ "$line" = listening ] || fail "screen reader: $line"
+}
+reader_result() {
+  local output status=0
+  output="$(cat <&"${reader[0]}")"
+  wait "$reader_PID" || status=$?
+  echo "$output"
+  [ "$status" -eq 0 ] || fail "as a screen reader reads it (program log: $(grep -v '^\[' "$work/program.log" | tail -5))"
+}
+
+still_running() {
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$work/program.log" | tail -5)"
+}
+stop_program() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+}
+
+# The xdg_toplevel ids of the program's windows, in the order made.
+toplevels() { sed -n 's/.*get_toplevel(new id xdg_toplevel@\([0-9]*\)).*/\1/p' "$work/program.log"; }
+
+# ------------------------------------------------------------------ 1: nothing can be made
+
+mkdir "$work/gone"
+read_with_screen_reader warnings Trumpet.Wav Oboe.Wav Clarinet.Wav
+start_program "$work/gone" gone
+reader_result
+still_running
+
+mapfile -t windows < <(toplevels)
+[ "${#windows[@]}" -eq 4 ] || fail "expected the dialog and three boxes, saw ${#windows[@]} windows"
+dialog="${windows[0]}"
+for box in "${windows[@]:1}"; do
+  grep -q "xdg_toplevel@$box.set_parent(xdg_toplevel@$dialog)" "$work/program.log" || fail "a box is not the dialog's child"
+  # A frame: the window (with its title bar) is taller than the box's content.
+  content="$(sed -n "s/.*xdg_toplevel@$box.set_max_size([0-9]*, \([0-9]*\)).*/\1/p" "$work/program.log" | tail -n1)"
+  surface="$(sed -n "s/.*xdg_surface@\([0-9]*\).get_toplevel(new id xdg_toplevel@$box).*/\1/p" "$work/program.log")"
+  framed="$(sed -n "s/.*xdg_surface@$surface.set_window_geometry([0-9-]*, [0-9-]*, [0-9]*, \([0-9]*\)).*/\1/p" "$work/program.log" | tail -n1)"
+  [ -n "$content" ] && [ -n "$framed" ] && [ "$framed" -ge $((content + 15)) ] ||
+    fail "a box has no title bar: content height '$content', window height '$framed'"
+done
+stop_program
+
+# ------------------------------------------------------------------ 2: first run
+
+mkdir "$work/run"
+read_with_screen_reader ready
+start_program "$work/run"
+reader_result
+samples_hex="$(tail -c +45 "$work/run/Trumpet.Wav" | od -An -v -tx1 | tr -d ' \n')"
+heard() { od -An -v -tx1 "$work/capture.raw" | tr -d ' \n' | grep -qF "$samples_hex"; }
+wait_for 20 heard || fail "the sound server never received Trumpet.Wav's samples"
+still_running
+for id in $(toplevels); do
+  grep -q "xdg_toplevel@$id.set_app_id(\"$app_id\")" "$work/program.log" || fail "a window's app id is not $app_id"
+done
+# weston-screenshooter writes the output's picture into its working directory.
+mkdir "$work/shots"
+(cd "$work/shots" && weston-screenshooter) || fail "no screenshot"
+mv "$work"/shots/wayland-screenshot-*.png "$artifacts/wayland-ready.png"
+echo "screenshot: $artifacts/wayland-ready.png"
+stop_program
+
+# ------------------------------------------------------------------ 3: closed from the keyboard
+
+start_x_desktop
+# The window manager would take Alt+F4 for itself (closing weston's window): only the X server stays.
+openbox_pid="${started[-1]}"
+kill "$openbox_pid"
+wait "$openbox_pid" 2>/dev/null || true
+weston --backend=x11-backend.so --use-pixman --width=640 --height=400 --socket=timbrola-wayland-x11 \
+  --idle-time=0 --no-config >"$work/weston-x11.log" 2>&1 &
+started+=($!)
+wait_for 20 test -S "$XDG_RUNTIME_DIR/timbrola-wayland-x11" || fail "weston on X11 did not start: $(cat "$work/weston-x11.log")"
+x_display="$DISPLAY"
+unset DISPLAY
+export WAYLAND_DISPLAY=timbrola-wayland-x11
+start_program "$work/run"
+window_up() { grep -q 'xdg_toplevel@[0-9]*.configure(0, 0, array\[4\])' "$work/program.log"; }
+wait_for 20 window_up || fail "the dialog never became active"
+DISPLAY="$x_display" xdotool key alt+F4
+deadline=$((SECONDS + 15))
+while kill -0 "$program_pid" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Alt+F4 did not end the program"
+  sleep 0.05
+done
+status=0
+wait "$program_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program exited with $status: $(grep -v "^\[" "$work/program.log" | tail -5)"
+
+kill -INT "$recorder"
+echo "Wayland end to end: passed"
