@@ -27,7 +27,7 @@ AudioSession::~AudioSession() {
     if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioSession::Play(DecodedSound sound, bool waitForEnd) {
+bool AudioSession::Play(std::unique_ptr<SoundSource> sound, bool waitForEnd) {
     FinishPrevious();
     if (!Start()) return false;
     auto playback = std::make_unique<DevicePlayback>(std::move(sound));
@@ -47,7 +47,8 @@ bool AudioSession::Play(DecodedSound sound, bool waitForEnd) {
 
 void AudioSession::FinishPrevious() {
     if (playing_) {
-        playing_->WaitForEnd();
+        // A sound that stalled is cut off here all the same.
+        static_cast<void>(playing_->WaitForEnd());
         playing_.reset();
     }
     if (closing_.joinable()) closing_.join();

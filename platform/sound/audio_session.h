@@ -25,7 +25,7 @@ public:
     // Plays the sound on the default device once the previous one has ended.
     // With waitForEnd, returns after its last frame has been played; without,
     // once it has started. False when no device could be opened or it stalled.
-    bool Play(DecodedSound sound, bool waitForEnd);
+    [[nodiscard]] bool Play(std::unique_ptr<SoundSource> sound, bool waitForEnd);
 
 private:
     AudioSession() = default;

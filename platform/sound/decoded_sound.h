@@ -1,10 +1,11 @@
-// A sound file decoded into interleaved samples in the format closest to the
-// file's own: rate in hertz, channel count, one of four sample formats.
+// Sounds as a device takes them: interleaved samples in one of five formats,
+// at a rate in hertz, handed over in turn by a source, from memory or decoded
+// from a file while it plays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -12,20 +13,41 @@ namespace platform {
 // How one sample is stored; multi-byte formats are in the machine's byte order.
 enum class SampleFormat { Unsigned8, Signed8, Signed16, Signed32, Float32 };
 
-// Decoded samples ready for a sound device.
+// Bytes one sample of that format takes.
+[[nodiscard]] int BytesPerSample(SampleFormat format);
+
+// The layout of a sound's samples.
+struct SoundFormat {
+    int sampleRate = 0;  // frames per second
+    int channels = 0;    // samples per frame, interleaved
+    SampleFormat format = SampleFormat::Unsigned8;
+
+    std::size_t FrameBytes() const { return static_cast<std::size_t>(channels * BytesPerSample(format)); }
+};
+
+// Decoded samples held whole.
 struct DecodedSound {
     int sampleRate = 0;  // frames per second
     int channels = 0;    // samples per frame, interleaved
     SampleFormat format = SampleFormat::Unsigned8;
-    std::vector<std::uint8_t> bytes;  // every frame, in file order
+    std::vector<std::uint8_t> bytes;  // every frame, in order
 };
 
-// Bytes one sample of that format takes.
-int BytesPerSample(SampleFormat format);
+// The frames of one sound, in order, as a device asks for them.
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
 
-// Every frame of the file, or nothing when it can't be opened or decoded,
-// holds more channels than a device takes or more bytes than memory does. Integer PCM keeps its exact sample
-// values (24-bit widened to 32-bit); everything else is decoded to 32-bit float.
-std::optional<DecodedSound> DecodeSoundFile(const std::filesystem::path& file);
+    [[nodiscard]] virtual SoundFormat Format() const = 0;
+    // Frames in the whole sound, as far as known before it plays.
+    [[nodiscard]] virtual std::uint64_t FrameCount() const = 0;
+    // Copies the next whole frames into out, at most capacity bytes, and
+    // gives the bytes copied: fewer than capacity only at the end of the sound
+    // or where it can't go on (a read that fails or gives nothing).
+    [[nodiscard]] virtual std::size_t Read(std::uint8_t* out, std::size_t capacity) = 0;
+};
+
+// A source of the sound held in memory.
+[[nodiscard]] std::unique_ptr<SoundSource> InMemory(DecodedSound sound);
 
 }  // namespace platform

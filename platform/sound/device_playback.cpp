@@ -3,8 +3,8 @@
 // still has to play it, so an empty queue is not yet the end.
 #include "platform/sound/device_playback.h"
 
-#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -34,10 +34,9 @@ SDL_AudioFormat DeviceFormat(SampleFormat format) {
     return AUDIO_U8;
 }
 
-std::chrono::milliseconds Length(const DecodedSound& sound) {
-    const std::size_t frameBytes = static_cast<std::size_t>(sound.channels * BytesPerSample(sound.format));
-    const std::size_t frames = sound.bytes.size() / frameBytes;
-    return std::chrono::milliseconds(frames * 1000 / static_cast<std::size_t>(sound.sampleRate) + 1);
+std::chrono::milliseconds Length(const SoundSource& sound) {
+    const std::uint64_t rate = static_cast<std::uint64_t>(sound.Format().sampleRate);
+    return std::chrono::milliseconds(sound.FrameCount() / rate * 1000 + sound.FrameCount() % rate * 1000 / rate + 1);
 }
 
 }  // namespace
@@ -51,8 +50,9 @@ SDL_AudioSpec DeviceRequest(int sampleRate, SampleFormat format, int channels) {
     return wanted;
 }
 
-DevicePlayback::DevicePlayback(DecodedSound sound) : sound_(std::move(sound)) {
-    SDL_AudioSpec wanted = DeviceRequest(sound_.sampleRate, sound_.format, sound_.channels);
+DevicePlayback::DevicePlayback(std::unique_ptr<SoundSource> sound) : sound_(std::move(sound)) {
+    const SoundFormat format = sound_->Format();
+    SDL_AudioSpec wanted = DeviceRequest(format.sampleRate, format.format, format.channels);
     wanted.callback = Feed;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
@@ -69,19 +69,18 @@ DevicePlayback::~DevicePlayback() {
 
 bool DevicePlayback::WaitForEnd() {
     if (device_ == 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + 2 * Length(sound_) + StallAllowance;
+    const auto deadline = std::chrono::steady_clock::now() + 2 * Length(*sound_) + StallAllowance;
     std::unique_lock lock(mutex_);
     return drained_.wait_until(lock, deadline, [this] { return buffersAfterEnd_ >= BuffersToDrain; });
 }
 
 void DevicePlayback::Feed(void* playback, Uint8* stream, int length) {
     auto& self = *static_cast<DevicePlayback*>(playback);
-    const std::size_t total = self.sound_.bytes.size();
-    const bool allHandedOver = self.position_ == total;
-    const std::size_t count = std::min(static_cast<std::size_t>(length), total - self.position_);
-    if (count > 0) std::memcpy(stream, self.sound_.bytes.data() + self.position_, count);
-    std::memset(stream + count, self.silence_, static_cast<std::size_t>(length) - count);
-    self.position_ += count;
+    const bool allHandedOver = self.ended_;
+    const std::size_t size = static_cast<std::size_t>(length);
+    const std::size_t count = allHandedOver ? 0 : self.sound_->Read(stream, size);
+    std::memset(stream + count, self.silence_, size - count);
+    if (count < size) self.ended_ = true;
     if (!allHandedOver) return;
     {
         const std::lock_guard lock(self.mutex_);

@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include <condition_variable>
-#include <cstddef>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -27,7 +27,7 @@ SDL_AudioSpec DeviceRequest(int sampleRate, SampleFormat format, int channels);
 class DevicePlayback {
 public:
     // Opens the device and starts playing; Started() tells whether it could.
-    explicit DevicePlayback(DecodedSound sound);
+    explicit DevicePlayback(std::unique_ptr<SoundSource> sound);
     // Closes the device, cutting off whatever it has not played yet.
     ~DevicePlayback();
     DevicePlayback(const DevicePlayback&) = delete;
@@ -37,16 +37,16 @@ public:
     bool Started() const { return device_ != 0; }
     // Blocks until the device has played the last frame; false when it stops
     // or stalls first, or was never opened.
-    bool WaitForEnd();
+    [[nodiscard]] bool WaitForEnd();
 
 private:
-    // SDL's audio callback: copies the next bytes, pads with silence, counts
-    // the buffers asked for after the last frame was handed over.
+    // SDL's audio callback: reads the next frames from the source, pads with
+    // silence, counts the buffers asked for after the last frame was handed over.
     static void Feed(void* playback, Uint8* stream, int length);
 
-    DecodedSound sound_;
-    std::size_t position_ = 0;  // bytes handed to the device; audio thread only
-    Uint8 silence_ = 0;         // the byte of silence in the device's format
+    std::unique_ptr<SoundSource> sound_;  // read on the audio thread only, once playing
+    bool ended_ = false;                  // the source gave its last frame; audio thread only
+    Uint8 silence_ = 0;                   // the byte of silence in the device's format
     SDL_AudioDeviceID device_ = 0;
     std::mutex mutex_;
     std::condition_variable drained_;

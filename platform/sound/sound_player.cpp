@@ -6,30 +6,31 @@
 #include "platform/sound/audio_session.h"
 #include "platform/sound/decoded_sound.h"
 #include "platform/sound/default_tone.h"
+#include "platform/sound/sound_file_reader.h"
 #include "platform/sound/theme_sound.h"
 #include "platform/winapi.h"
 
-#include <optional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 using platform::AudioSession;
-using platform::DecodedSound;
+using platform::SoundSource;
 
 namespace {
 
-std::optional<DecodedSound> ThemeSound(std::string_view name) {
+std::unique_ptr<SoundSource> ThemeSound(std::string_view name) {
     const auto file = platform::FindThemeSound(name);
-    return file ? platform::DecodeSoundFile(*file) : std::nullopt;
+    return file ? platform::OpenSoundFile(*file) : nullptr;
 }
 
-DecodedSound DefaultSound() {
+std::unique_ptr<SoundSource> DefaultSound() {
     auto bell = ThemeSound("bell");
-    return bell ? std::move(*bell) : platform::DefaultTone();
+    return bell ? std::move(bell) : platform::InMemory(platform::DefaultTone());
 }
 
 // For the sounds that tell the user something, not for the instruments' own files.
-bool PlayOrRingTheBell(DecodedSound sound, bool waitForEnd) {
+bool PlayOrRingTheBell(std::unique_ptr<SoundSource> sound, bool waitForEnd) {
     if (AudioSession::Instance().Play(std::move(sound), waitForEnd)) return true;
     platform::DialogManager::Current().RingBell();
     return false;
@@ -39,17 +40,18 @@ bool PlayOrRingTheBell(DecodedSound sound, bool waitForEnd) {
 
 BOOL sndPlaySound(LPCSTR fileName, UINT flags) {
     if (!fileName) return FALSE;
-    if (auto sound = platform::DecodeSoundFile(fileName)) {
-        return AudioSession::Instance().Play(std::move(*sound), true) ? TRUE : FALSE;
+    // Streamed as it plays, to its end, in the same small memory whatever its length.
+    if (auto sound = platform::OpenSoundFile(fileName)) {
+        return AudioSession::Instance().Play(std::move(sound), true) ? TRUE : FALSE;
     }
     if (!(flags & SND_NODEFAULT)) PlayOrRingTheBell(DefaultSound(), true);
     return FALSE;
 }
 
 BOOL MessageBeep(UINT type) {
-    std::optional<DecodedSound> sound;
+    std::unique_ptr<SoundSource> sound;
     if (type == MB_ICONEXCLAMATION) sound = ThemeSound("dialog-warning");
     if (!sound) sound = DefaultSound();
     // Like the warning sound of a desktop, it plays on while the caller goes on.
-    return PlayOrRingTheBell(std::move(*sound), false) ? TRUE : FALSE;
+    return PlayOrRingTheBell(std::move(sound), false) ? TRUE : FALSE;
 }

@@ -45,21 +45,27 @@ SndfileHandle OpenForWriting(const std::filesystem::path& file, int subformat, i
 
 }  // namespace
 
-void WriteU8MonoWave(const std::filesystem::path& file, int sampleRate, const std::vector<std::uint8_t>& samples) {
+void WritePcmWaveHeader(const std::filesystem::path& file, int sampleRate, int channels, int bits,
+                        std::uint32_t dataBytes) {
     std::ofstream out(file, std::ios::binary);
-    const auto size = static_cast<std::uint32_t>(samples.size());
+    const auto frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
     out.write("RIFF", 4);
-    PutLittleEndian(out, 36 + size, 4);
+    PutLittleEndian(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
     PutLittleEndian(out, 16, 4);  // fmt chunk size
     PutLittleEndian(out, 1, 2);   // PCM
-    PutLittleEndian(out, 1, 2);   // channels
+    PutLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
     PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);
-    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);  // bytes per second
-    PutLittleEndian(out, 1, 2);                                       // block align
-    PutLittleEndian(out, 8, 2);                                       // bits per sample
+    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate) * frameBytes, 4);  // bytes per second
+    PutLittleEndian(out, frameBytes, 2);                                           // block align
+    PutLittleEndian(out, static_cast<std::uint32_t>(bits), 2);                     // bits per sample
     out.write("data", 4);
-    PutLittleEndian(out, size, 4);
+    PutLittleEndian(out, dataBytes, 4);
+}
+
+void WriteU8MonoWave(const std::filesystem::path& file, int sampleRate, const std::vector<std::uint8_t>& samples) {
+    WritePcmWaveHeader(file, sampleRate, 1, 8, static_cast<std::uint32_t>(samples.size()));
+    std::ofstream out(file, std::ios::binary | std::ios::app);
     out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
 }
 

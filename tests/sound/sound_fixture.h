@@ -17,6 +17,11 @@
 
 namespace soundtest {
 
+// Writes the plain 44-byte header of an integer PCM WAVE file, without libsndfile,
+// announcing dataBytes of samples; the samples are for the caller to append.
+void WritePcmWaveHeader(const std::filesystem::path& file, int sampleRate, int channels, int bits,
+                        std::uint32_t dataBytes);
+
 // Writes an 8-bit mono PCM WAVE file with a plain 44-byte header, without libsndfile.
 void WriteU8MonoWave(const std::filesystem::path& file, int sampleRate, const std::vector<std::uint8_t>& samples);
 

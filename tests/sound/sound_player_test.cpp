@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -163,7 +164,11 @@ TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse) {
     std::ofstream(scratch / "empty.wav");
     std::ofstream(scratch / "text.wav") << "not a sound\n";
     fs::create_directory(scratch / "directory.wav");
-    const std::vector<std::string> names{"missing.wav", "empty.wav", "text.wav", "directory.wav"};
+    // Neither is waited on: a FIFO no one writes, a device.
+    ASSERT_EQ(mkfifo((scratch / "fifo.wav").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", scratch / "device.wav");
+    const std::vector<std::string> names{"missing.wav",   "empty.wav", "text.wav",
+                                         "directory.wav", "fifo.wav",  "device.wav"};
     std::vector<std::string> commands;
     for (const std::string& name : names) {
         commands.push_back(Out(scratch / (name + ".raw")));
@@ -180,6 +185,22 @@ TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse) {
         EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / (name + ".raw")), bell, U8Mono));
     }
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "empty-name.raw"), bell, U8Mono));
+}
+
+TEST_F(SoundPlayerTest, AHugeFileIsPlayedToItsEndInSmallMemory) {
+    // 4 GiB of 32-bit samples, eight channels at 192 kHz so that the device
+    // moves 16 KiB a buffer: a real header over a hole in a sparse file.
+    constexpr std::uint32_t DataBytes = 0xFFFFFFE0;
+    soundtest::WritePcmWaveHeader(scratch / "huge.wav", 192000, 8, 32, DataBytes);
+    fs::resize_file(scratch / "huge.wav", 44 + std::uintmax_t{DataBytes});
+
+    const soundtest::ProbeRun run = Run({Out("/dev/null"), Play(scratch / "huge.wav"), "peak"});
+
+    ASSERT_EQ(run.results.size(), 2u);
+    EXPECT_EQ(run.results[0], TRUE) << "played to its end";
+    EXPECT_LT(run.results[1], 64 * 1024) << "KiB at the peak";
+    std::printf("peak resident memory playing %u bytes: %d KiB, in %lld ms\n", DataBytes, run.results[1],
+                run.micros[0] / 1000);
 }
 
 TEST_F(SoundPlayerTest, NoDefaultPlaysNothingForAMissingFileButStillPlaysAGoodOne) {

@@ -3,12 +3,14 @@
 //   play:<flags>:<file>   sndPlaySound(file, flags)
 //   beep:<type>           MessageBeep(type)
 //   out:<file>            sets SDL_DISKAUDIOFILE for the next device
+//   peak                  gives the peak resident memory so far, in KiB, as its result
 // Prints one line per call, "<result> <microseconds>", and exits with 0.
 #include "platform/winapi.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 // Read by LeakSanitizer in sanitizer builds: SDL 2.26's PulseAudio device
@@ -29,6 +31,15 @@ UINT Number(const std::string& text) {
     return static_cast<UINT>(std::stoul(text, nullptr, 0));
 }
 
+// The "VmHWM:" line of the process's status, in KiB; -1 when there is none.
+int PeakResidentKibibytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stoi(line.substr(6));
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +56,8 @@ int main(int argc, char** argv) {
             result = sndPlaySound(command.substr(colon + 1).c_str(), Number(command.substr(5, colon - 5)));
         } else if (command.starts_with("beep:")) {
             result = MessageBeep(Number(command.substr(5)));
+        } else if (command == "peak") {
+            result = PeakResidentKibibytes();
         } else {
             return 2;
         }
