@@ -1,8 +1,7 @@
 // The vector path, included once by each file that compiles it for one
-// vector unit, after every other header, so that only what is defined here
-// is compiled for that unit; everything here has internal linkage, so that
-// each copy keeps the instructions of its own unit, and it calls no inline
-// function or template that other files compile too.
+// vector unit, after every other header: only what is defined here is
+// compiled for that unit, and all of it has internal linkage, so no copy
+// built for a wider unit can stand in for another file's at link time.
 //
 // A stretch of a few milliseconds at a time, small enough that its phases
 // and terms stay in the L1 cache:
