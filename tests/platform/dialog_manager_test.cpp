@@ -206,6 +206,34 @@ TEST_F(DialogManagerTest, ATimerFiresWhenItsPeriodHasPassedOnTheClockItIsHanded)
     EXPECT_EQ(fired - set, std::chrono::milliseconds(50)) << "the loop waited for the last millisecond only";
 }
 
+struct TimerCall {
+    HWND window;
+    UINT message;
+    UINT id;
+    bool operator==(const TimerCall&) const = default;
+};
+std::vector<TimerCall> timerCalls;
+
+void RecordTimerCall(HWND window, UINT message, UINT id, DWORD) {
+    timerCalls.push_back({window, message, id});
+    KillTimer(window, id);
+}
+
+TEST_F(DialogManagerTest, ATimerGivenAProcedureOfItsOwnCallsThatProcedureAndNotTheDialogs) {
+    timerCalls.clear();
+    HWND panel = nullptr;
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM wParam) {
+        if (message != WM_COMMAND || wParam != 20) return;
+        panel = dialog;
+        SetTimer(dialog, 6, 10, RecordTimerCall);
+        run->Clock().Advance(std::chrono::milliseconds(10));
+    };
+    Run({[&](DialogManager& m) { m.Click(Dialog().id, 20); }, [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(timerCalls, (std::vector<TimerCall>{{panel, WM_TIMER, 6}}));
+    for (const Received& r : procedure.received)
+        EXPECT_FALSE(r.message == WM_TIMER && r.wParam == 6) << "the dialog procedure saw the timer";
+}
+
 TEST_F(DialogManagerTest, ASessionLeftByAnExceptionTakesItsFrontEndAndCurrencyWithIt) {
     platform::ManualClock clock;
     DialogManager manager(clock);
