@@ -2,6 +2,7 @@
 #include "platform/qt/input_delivery.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -10,7 +11,9 @@ namespace platform {
 void InputDelivery::Wait(std::optional<std::chrono::milliseconds> timeout) {
     replaying_ = true;
     delivered_ = false;
-    QCoreApplication::processEvents();
+    // A round trip to the window system first, so that all the user did
+    // before now is in Qt's hands, however briefly the loop was blocked.
+    QGuiApplication::sync();
     replaying_ = false;
     if (delivered_) return;
 

@@ -60,10 +60,6 @@ std::vector<unsigned char> Samples(const std::filesystem::path& file) {
     return {bytes.begin() + 44, bytes.end()};
 }
 
-bool StartsWith(const std::vector<unsigned char>& whole, const std::vector<unsigned char>& start) {
-    return !start.empty() && whole.size() >= start.size() && std::equal(start.begin(), start.end(), whole.begin());
-}
-
 // Whether whole holds part anywhere (a device may put silence before a sound).
 bool Holds(const std::vector<unsigned char>& whole, const std::vector<unsigned char>& part) {
     return !part.empty() && std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
@@ -120,7 +116,7 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
                         EXPECT_EQ(ReadBytes(DiskAudioFile()), playedBeforeEscape);
                         ClickOn(Button("Oboe"));
                     }),
-         Step{"Oboe played", [] { return StartsWith(ReadBytes(DiskAudioFile()), Samples("Oboe.Wav")); },
+         Step{"Oboe played", [] { return Holds(ReadBytes(DiskAudioFile()), Samples("Oboe.Wav")); },
               [&] {
                   EXPECT_EQ(QApplication::focusWidget(), Button("Oboe"));
                   // Trumpet showed the focus cue before any key was typed; now it has none.
@@ -128,7 +124,7 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
                   TypeInto(Dialog(), Qt::Key_Tab);
                   TypeInto(Dialog(), Qt::Key_Space);
               }},
-         Step{"Clarinet played", [] { return StartsWith(ReadBytes(DiskAudioFile()), Samples("Clarinet.Wav")); },
+         Step{"Clarinet played", [] { return Holds(ReadBytes(DiskAudioFile()), Samples("Clarinet.Wav")); },
               [] { EXPECT_EQ(QApplication::focusWidget(), Button("Clarinet")); }},
          AtNextWait("close box", [] { Dialog()->close(); })},
         observe);

@@ -1,13 +1,15 @@
 // The real application on the Qt front end on a real X server (run by
 // with_desktop.sh): the frame that says "Preparing Data..." and the
 // hourglass are on the X server's screen while the preparation pass blocks
-// the event loop. The screen and the cursor are read back from the server
-// over a connection of the test's own.
+// the event loop, and a click the user makes meanwhile on a greyed button
+// presses nothing. The screen and the cursor are read back from the server
+// over a connection of the test's own; input comes through the server too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <string>
 #include <vector>
 
 #include "platform/resources.h"
@@ -15,6 +17,7 @@
 #include "tests/qt/dialog_run.h"
 #include "tests/qt/widgets_at_hand.h"
 #include "tests/qt/x_server_view.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -74,6 +77,36 @@ TEST(ApplicationOnX11, PreparingDataAndTheHourglassAreOnTheScreenWhileThePassBlo
     ASSERT_FALSE(during.hourglass.empty());
     ASSERT_FALSE(during.arrowAfterPass.empty());
     EXPECT_NE(during.hourglass, during.arrowAfterPass);
+}
+
+TEST(ApplicationOnX11, AClickOnAGreyedButtonWhileThePassBlocksTheLoopPressesNothing) {
+    ScratchDirectory directory;
+    auto clickDuringThePass = [](ScriptedFrontEnd& scripted) {
+        scripted.afterCursorChange = [clicked = false](CursorShape shape, bool visible) mutable {
+            if (shape != CursorShape::Wait || !visible || clicked) return;
+            clicked = true;
+            // Done by the server before xdotool returns: the click on greyed Oboe, then two Tabs typed ahead.
+            const QPoint oboe = ButtonMiddle("Oboe");
+            RunCommand({"xdotool", "mousemove", std::to_string(oboe.x()), std::to_string(oboe.y()), "click", "1", "key",
+                        "Tab", "Tab"});
+        };
+    };
+    QPushButton* clarinet = nullptr;
+    const int result = RunScripted({Step{"the keys typed ahead handled",
+                                         [&] {
+                                             clarinet = ButtonNamed(Dialog(), QStringLiteral("Clarinet"));
+                                             return clarinet && QApplication::focusWidget() == clarinet;
+                                         },
+                                         // From Trumpet, where the pass put the focus: had the click pressed Oboe, the
+                                         // Tabs would have gone on from there to Trumpet.
+                                         [] {}},
+                                    AtNextWait("close box", [] { Dialog()->close(); })},
+                                   clickDuringThePass, [] {
+                                       ModuleInstance instance{&ApplicationResources};
+                                       char commandLine[] = "";
+                                       return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
+                                   });
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace
