@@ -35,13 +35,6 @@ QPushButton* Button(const char* name) {
     return ButtonNamed(Dialog(), QString::fromLatin1(name));
 }
 
-int RunApplication(std::vector<Step> steps, const std::function<void(ScriptedFrontEnd&)>& prepare = {}) {
-    ModuleInstance instance{&ApplicationResources};
-    char commandLine[] = "";
-    return RunScripted(std::move(steps), prepare,
-                       [&] { return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL); });
-}
-
 bool AllEnabled() {
     return std::all_of(std::begin(Instruments), std::end(Instruments), [](const char* name) {
         QPushButton* button = Button(name);

@@ -30,3 +30,8 @@ int RunTestDialog(ProcedureLog& log, std::vector<ScriptedFrontEnd::Step> steps,
 // test failure) when the script got stuck.
 int RunScripted(std::vector<ScriptedFrontEnd::Step> steps, const std::function<void(ScriptedFrontEnd&)>& prepare,
                 const std::function<int()>& body);
+
+// Runs the real application (WinMain and its dialog procedure) the same way;
+// WinMain's result.
+int RunApplication(std::vector<ScriptedFrontEnd::Step> steps,
+                   const std::function<void(ScriptedFrontEnd&)>& prepare = {});

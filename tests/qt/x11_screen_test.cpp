@@ -61,16 +61,12 @@ TEST(ApplicationOnX11, PreparingDataAndTheHourglassAreOnTheScreenWhileThePassBlo
                 during.arrowAfterPass = server.CursorAt(ButtonMiddle("Oboe"));
         };
     };
-    const int result = RunScripted(
+    const int result = RunApplication(
         {Step{"ready on the screen",
               [&] { return StatusText(Dialog())->text() == QStringLiteral(" ") && Blank(server.Screen(StatusArea())); },
               [] {}},
          AtNextWait("close box", [] { Dialog()->close(); })},
-        observe, [] {
-            ModuleInstance instance{&ApplicationResources};
-            char commandLine[] = "";
-            return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
-        });
+        observe);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(Blank(during.statusOnScreen));
     EXPECT_EQ(during.statusOnScreen, during.statusDrawn);  // "Preparing Data...", as Qt draws it
@@ -92,20 +88,16 @@ TEST(ApplicationOnX11, AClickOnAGreyedButtonWhileThePassBlocksTheLoopPressesNoth
         };
     };
     QPushButton* clarinet = nullptr;
-    const int result = RunScripted({Step{"the keys typed ahead handled",
-                                         [&] {
-                                             clarinet = ButtonNamed(Dialog(), QStringLiteral("Clarinet"));
-                                             return clarinet && QApplication::focusWidget() == clarinet;
-                                         },
-                                         // From Trumpet, where the pass put the focus: had the click pressed Oboe, the
-                                         // Tabs would have gone on from there to Trumpet.
-                                         [] {}},
-                                    AtNextWait("close box", [] { Dialog()->close(); })},
-                                   clickDuringThePass, [] {
-                                       ModuleInstance instance{&ApplicationResources};
-                                       char commandLine[] = "";
-                                       return WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
-                                   });
+    const int result = RunApplication({Step{"the keys typed ahead handled",
+                                            [&] {
+                                                clarinet = ButtonNamed(Dialog(), QStringLiteral("Clarinet"));
+                                                return clarinet && QApplication::focusWidget() == clarinet;
+                                            },
+                                            // From Trumpet, where the pass put the focus: had the click pressed Oboe,
+                                            // the Tabs would have gone on from there to Trumpet.
+                                            [] {}},
+                                       AtNextWait("close box", [] { Dialog()->close(); })},
+                                      clickDuringThePass);
     EXPECT_EQ(result, 0);
 }
 
