@@ -151,19 +151,3 @@ void ExitWith(int code) {
     std::fflush(nullptr);
     _exit(code);
 }
-
-ExitStatus RunInChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return {};
-    if (child == 0) {
-        int code = 2;
-        try {
-            code = body();
-        } catch (...) {
-            // Nothing may escape into the caller's code running on in the child.
-        }
-        ExitWith(code);
-    }
-    return WaitFor(child);
-}

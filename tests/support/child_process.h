@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,9 +65,3 @@ std::filesystem::path FindProgram(const std::string& name);
 // (EXPECT_EXIT) reports its result: output flushed, no exit handlers, nothing
 // of the test framework run twice.
 [[noreturn]] void ExitWith(int code);
-
-// Runs body in a forked child, which leaves with body's result through _exit
-// so nothing of the caller (the test framework, exit handlers) runs twice;
-// how it ended. For work that must run in a
-// process of its own: limits, identities, state as at program start.
-ExitStatus RunInChild(const std::function<int()>& body);

@@ -116,12 +116,11 @@ TEST_F(WaveLayout, IndependentReaderAgreesWithTheRenderer) {
     };
     for (const Case& c : cases) {
         const int32_t sampleCount = WaveSampleCount(c.instrument.duration);
-        // Writer and reference each render in a child of this process, so
-        // both start from the same phase table.
-        const std::vector<uint8_t> rendered = RenderInChild(c.instrument, sampleCount);
+        // The reference renders from a copy of the run's phase table, the
+        // writer from the table itself: both start from the same phases.
+        const std::vector<uint8_t> rendered = RenderFromTheRunsPhases(c.instrument, sampleCount);
         ASSERT_EQ(rendered.size(), static_cast<std::size_t>(sampleCount)) << c.name;
-        ASSERT_EXIT(ExitWith(WriteInstrumentWave(c.instrument, c.name.c_str())), testing::ExitedWithCode(1), "")
-            << c.name;
+        ASSERT_EQ(WriteInstrumentWave(c.instrument, c.name.c_str()), 1) << c.name;
 
         EXPECT_EQ(std::filesystem::file_size(c.name), c.fileSize) << c.name;
         const IndependentReading reading = ReadWithLibsndfile(c.name);

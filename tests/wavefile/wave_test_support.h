@@ -1,4 +1,4 @@
-// Helpers for the WAVE writer's tests: renders in a forked child, a test tone of any duration (in milliseconds) and
+// Helpers for the WAVE writer's tests: renders beside the run's, a test tone of any duration (in milliseconds) and
 // small readers of files and directories, beside the shared scratch directory.
 #pragma once
 
@@ -13,9 +13,9 @@
 // Exit status of a child whose preparations (limits, identity) failed.
 inline constexpr int ChildSetupFailed = 100;
 
-// The bytes RenderInstrument gives for the instrument and sample count in a
-// forked child, which starts from this process's phase table as it stands.
-std::vector<uint8_t> RenderInChild(Instrument instrument, int32_t sampleCount);
+// The bytes RenderInstrument would give for the instrument and sample count
+// now, from a copy of the run's phase table: the run's own stays as it is.
+std::vector<uint8_t> RenderFromTheRunsPhases(Instrument instrument, int32_t sampleCount);
 
 // One partial at 440 Hz with envelopes that reach far beyond any duration
 // used in the tests, so that it sounds for the whole of the given duration.
