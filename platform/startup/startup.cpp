@@ -38,8 +38,10 @@ int StartProgram(int argc, char** argv) {
         return 1;
     }
     std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
 
     const platform::DialogSession session(manager, *frontEnd);
     ModuleInstance instance{&ApplicationResources};
