@@ -22,6 +22,7 @@
 #include "platform/winapi.h"
 #include "render/instrument.h"
 #include "render/renderer.h"
+#include "tests/support/device_output.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/wait_until.h"
@@ -407,11 +408,13 @@ TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn) {
                                    // disk driver writes it through a stdio buffer, flushed as the device's silence
                                    // after it follows.
                                    const auto file = ReadBytes("Oboe.Wav");
-                                   WaitUntil([&] { return fs::file_size(capture) >= file.size() - 44; },
-                                             std::chrono::seconds(10));
-                                   const auto heard = ReadBytes(capture);
-                                   ASSERT_GE(heard.size(), file.size() - 44);
-                                   EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), heard.begin()));
+                                   const std::vector<unsigned char> sound(file.begin() + 44, file.end());
+                                   const auto heard = [&] {
+                                       return deviceoutput::PlayedExactly(ReadBytes(capture), sound,
+                                                                          deviceoutput::U8Mono);
+                                   };
+                                   WaitUntil([&] { return bool(heard()); }, std::chrono::seconds(10));
+                                   EXPECT_TRUE(heard());
                                    EXPECT_EQ(Count(WM_COMMAND, 11), 1);
                                    Close(m);
                                }});

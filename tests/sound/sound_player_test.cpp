@@ -5,6 +5,7 @@
 #include "platform/sound/theme_sound.h"
 #include "platform/winapi.h"
 #include "sound_fixture.h"
+#include "tests/support/device_output.h"
 
 #include <gtest/gtest.h>
 
@@ -23,46 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// What the device receives: its byte of silence and the bytes of one frame.
-struct Layout {
-    std::uint8_t silence;
-    std::size_t frameBytes;
-};
-constexpr Layout U8Mono{0x80, 1};
-constexpr Layout S16Mono{0x00, 2};
-constexpr Layout S16Stereo{0x00, 4};
-
-// Frames in one device buffer of the player.
-constexpr std::size_t BufferFrames = 512;
-
-// The device's output is the sound from its first byte, then only silence.
-// SDL opens a device paused, and its audio thread plays whole buffers of
-// silence until the unpause reaches it, one now and then on a busy machine:
-// the sound may start that many buffers late, never between two.
-::testing::AssertionResult PlayedExactly(const Bytes& captured, const Bytes& expected, Layout layout) {
-    const auto isSilence = [silence = layout.silence](std::uint8_t b) { return b == silence; };
-    const auto buffer = static_cast<std::ptrdiff_t>(BufferFrames * layout.frameBytes);
-    const auto lateBy = (std::find_if_not(captured.begin(), captured.end(), isSilence) - captured.begin()) -
-                        (std::find_if_not(expected.begin(), expected.end(), isSilence) - expected.begin());
-    const auto start = captured.begin() + std::max<std::ptrdiff_t>(lateBy, 0) / buffer * buffer;
-    if (captured.end() - start < static_cast<std::ptrdiff_t>(expected.size())) {
-        return ::testing::AssertionFailure() << "captured " << captured.size() << " bytes of " << expected.size();
-    }
-    const auto difference = std::mismatch(expected.begin(), expected.end(), start);
-    if (difference.first != expected.end()) {
-        const auto sound = std::find_if_not(captured.begin(), captured.end(), isSilence);
-        return ::testing::AssertionFailure()
-               << "first difference at byte " << (difference.first - expected.begin()) << " of " << expected.size()
-               << "; " << captured.size() << " bytes captured, the first that is not silence at "
-               << (sound - captured.begin());
-    }
-    const auto noise = std::find_if_not(difference.second, captured.end(), isSilence);
-    if (noise != captured.end()) {
-        return ::testing::AssertionFailure()
-               << "byte " << (noise - captured.begin()) << " after the sound is " << int(*noise) << ", not silence";
-    }
-    return ::testing::AssertionSuccess();
-}
+using deviceoutput::Layout;
+using deviceoutput::PlayedExactly;
+using deviceoutput::S16Mono;
+using deviceoutput::S16Stereo;
+using deviceoutput::U8Mono;
 
 std::string Play(const fs::path& file, UINT flags = SND_SYNC) {
     return "play:" + std::to_string(flags) + ":" + file.string();
