@@ -193,17 +193,22 @@ TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePoin
 }
 
 TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother) {
-    // As an unprivileged user in a directory it may enter but not write; the program is copied where that user can run
-    // it.
+    // In a directory the program may enter but not write. Root ignores the mode, so as root it runs as an
+    // unprivileged user, from a copy that user can run.
     const fs::path locked = scratch / "locked";
     const fs::path program = scratch / "timbrola";
     fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
     fs::copy_file(TIMBROLA_PROGRAM, program);
     // With no sound device either: the warning sound becomes the terminal's bell.
-    Start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program.string()}, 60, 12, locked,
-          {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});
+    const std::vector<std::string> noDevice{"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"};
+    if (geteuid() == 0) {
+        fs::permissions(locked, fs::perms(0755));
+        Start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program.string()}, 60, 12, locked,
+              noDevice);
+    } else {
+        fs::permissions(locked, fs::perms(0555));
+        Start({program.string()}, 60, 12, locked, noDevice);
+    }
 
     const char* const dismissKeys[] = {"Enter", "Space", "Enter"};
     for (int k = 0; k < 3; ++k) {
