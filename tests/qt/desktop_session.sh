@@ -45,9 +45,26 @@ start_x_desktop() {
   exec 3>&-
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
-  HOME="$work/home" openbox >"$work/openbox.log" 2>&1 &
+  # The home is fresh, but the font cache is the user's own: openbox then needn't scan every font at start.
+  HOME="$work/home" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}" openbox >"$work/openbox.log" 2>&1 &
   started+=($!)
-  wait_for 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+  wait_for_window_manager
+}
+
+# openbox answers wmctrl before it manages windows, and a window mapped in between gets no frame: wait
+# until a probe window has been taken in (the manager sets WM_STATE on it), then close the probe.
+wait_for_window_manager() {
+  xmessage -name timbrola-probe -title timbrola-probe probe >/dev/null 2>&1 &
+  local probe=$!
+  started+=("$probe")
+  managed() {
+    local id
+    id="$(xwininfo -name timbrola-probe 2>/dev/null | awk '/Window id:/ { print $4 }')"
+    [ -n "$id" ] && xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state'
+  }
+  wait_for 120 managed || fail "openbox did not start: $(cat "$work/openbox.log")"
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
 }
 
 # PulseAudio on a private socket; exports PULSE_SERVER.
