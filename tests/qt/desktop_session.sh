@@ -46,23 +46,28 @@ start_x_desktop() {
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
   # The home is fresh, but the font cache is the user's own: openbox then needn't scan every font at start.
-  HOME="$work/home" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}" openbox >"$work/openbox.log" 2>&1 &
+  local cache="${XDG_CACHE_HOME:-$HOME/.cache}"
+  HOME="$work/home" XDG_CACHE_HOME="$cache" openbox >"$work/openbox.log" 2>&1 &
   started+=($!)
   wait_for_window_manager
 }
 
-# openbox answers wmctrl before it manages windows, and a window mapped in between gets no frame: wait
-# until a probe window has been taken in (the manager sets WM_STATE on it), then close the probe.
+# openbox answers wmctrl before it manages windows, and a window mapped in between may get no frame or
+# never show: wait until a probe window has been taken in (the manager sets WM_STATE on it), then close
+# the probe. A map request that reaches openbox while it is still starting is lost, so the probe asks again.
 wait_for_window_manager() {
-  xmessage -name timbrola-probe -title timbrola-probe probe >/dev/null 2>&1 &
+  xmessage -name timbrola-probe -title timbrola-probe probe >"$work/probe.log" 2>&1 &
   local probe=$!
   started+=("$probe")
   managed() {
     local id
     id="$(xwininfo -name timbrola-probe 2>/dev/null | awk '/Window id:/ { print $4 }')"
-    [ -n "$id" ] && xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state'
+    [ -n "$id" ] || return 1
+    xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state' && return 0
+    xdotool windowmap "$id" >/dev/null 2>&1 || true
+    return 1
   }
-  wait_for 120 managed || fail "openbox did not start: $(cat "$work/openbox.log")"
+  wait_for 120 managed || fail "openbox did not start: $(cat "$work/openbox.log" "$work/probe.log")"
   kill "$probe" 2>/dev/null || true
   wait "$probe" 2>/dev/null || true
 }
