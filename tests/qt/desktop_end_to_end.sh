@@ -58,6 +58,7 @@ timbrola_windows() {
 }
 
 count_windows() { [ "$(timbrola_windows | wc -l)" -eq "$1" ]; }
+box_gone() { ! timbrola_windows | grep -qx "$box"; }
 
 # The dialog: of the windows with the caption, the one that is no transient.
 find_dialog() {
@@ -157,7 +158,8 @@ for name in Trumpet Oboe Clarinet; do
     echo "screenshot: $artifacts/desktop-warning.png"
   fi
   xdotool windowactivate --sync "$box" key Return
-  wait_for 20 count_windows 1 || fail "the warning box for $name stayed"
+  # The next box may come before a poll sees the dialog alone: wait for this box to go.
+  wait_for 20 box_gone || fail "the warning box for $name stayed"
 done
 find_dialog || fail "no dialog after the warnings"
 measure
