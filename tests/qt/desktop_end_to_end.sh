@@ -58,7 +58,7 @@ timbrola_windows() {
 }
 
 count_windows() { [ "$(timbrola_windows | wc -l)" -eq "$1" ]; }
-box_gone() { ! timbrola_windows | grep -qx "$box"; }
+box_gone() { ! grep -qx "$box" <<<"$(timbrola_windows)"; }
 
 # The dialog: of the windows with the caption, the one that is no transient.
 find_dialog() {
@@ -183,7 +183,8 @@ save_window_picture "$artifacts/desktop-ready.png"
 xprop -id "$window" _NET_WM_NAME | grep -q '"Timbrola"$' || fail "caption is not Timbrola"
 # The desktop finds the window's entry by its class, and the window shows the icon.
 xprop -id "$window" WM_CLASS | grep -qF ", \"$TIMBROLA_APP_ID\"" || fail "class is not $TIMBROLA_APP_ID: $(xprop -id "$window" WM_CLASS)"
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
+# Not grep -q: it would stop reading the icon's long dump, and xprop's SIGPIPE fails the pipeline.
+xprop -id "$window" _NET_WM_ICON | grep "Icon (" >/dev/null || fail "the window has no icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 actions="$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
 grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" || fail "no minimise: $actions"
 grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "no close: $actions"
