@@ -39,7 +39,10 @@ program_pid=""
 start_program() {
   local run="cd '$1' && exec '$program'"
   [ "${2:-}" != gone ] || run="cd '$1' && rmdir '$1' && exec '$program'"
-  env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=client bash -c "$run" >"$work/program.log" 2>&1 </dev/null &
+  # In a sanitised build: Qt's Wayland plugins keep memory for the process's life, and only the full
+  # unwinder sees through them to the libraries the leak suppressions name.
+  env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=client ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+    bash -c "$run" >"$work/program.log" 2>&1 </dev/null &
   program_pid=$!
   started+=($program_pid)
 }
@@ -137,7 +140,7 @@ while kill -0 "$program_pid" 2>/dev/null; do
 done
 status=0
 wait "$program_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program exited with $status: $(grep -v "^\[" "$work/program.log" | tail -5)"
+[ "$status" -eq 0 ] || fail "the program exited with $status: $(grep -v "^\[" "$work/program.log" | tail -20)"
 
 kill -INT "$recorder"
 echo "Wayland end to end: passed"
