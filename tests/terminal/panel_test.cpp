@@ -1,7 +1,8 @@
 // The front end under a dialog of the tests' own (panel_program.cpp):
 // the busy mark while the loop is blocked, a failure that ends the program,
 // a long message box, mouse clicks on buttons and on the frame's hints,
-// Esc reaching the dialog, minimising and restoring.
+// Esc reaching the dialog, minimising and restoring; and a program of the
+// tests' own that overflows its stack once the terminal is set up.
 #include <csignal>
 
 #include "terminal_fixture.h"

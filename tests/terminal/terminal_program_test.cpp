@@ -328,11 +328,8 @@ TEST_F(TerminalProgram, ASignalIgnoredFromTheStartStaysIgnored) {
 TEST_F(TerminalProgram, WithHangUpsIgnoredAClosedTerminalEndsTheProgramAsACloseWould) {
     Start({"sh", "-c", "trap '' HUP; exec \"$0\"", TIMBROLA_PROGRAM});
     WaitUntilReady();
-    const pid_t program = pane->ProgramPid();
     pane->Hangup();
-    const std::optional<std::string> status = pane->WaitForEnd();
-    if (!status) kill(program, SIGKILL);  // it spins on a terminal that is gone
-    EXPECT_EQ(status, "exit 0");
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0") << "it spins on a terminal that is gone";
 }
 
 TEST_F(TerminalProgram, KeysLeftUnreadAtTheEndNeverReachTheShell) {

@@ -1,6 +1,8 @@
 // The tmux pane driven through tmux's command line.
 #include "tmux_pane.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 
 #include "tests/support/child_process.h"
@@ -34,6 +36,9 @@ TmuxPane::TmuxPane(const std::string& runDir, const std::string& workDir, int co
 }
 
 TmuxPane::~TmuxPane() {
+    // The runner outlives the hang-up below, so a program that is still running would be left behind.
+    if (const pid_t program = std::atoi(ReadText(runDir_ + "/pid").c_str()); program > 0 && !Status())
+        kill(program, SIGKILL);
     try {
         Tmux({"kill-server"});
     } catch (const std::exception&) {

@@ -21,6 +21,7 @@ public:
     // environment (NAME=value entries); runDir keeps tmux's socket and the runner's files.
     TmuxPane(const std::string& runDir, const std::string& workDir, int columns, int rows,
              const std::vector<std::string>& command, const std::vector<std::string>& environment);
+    // Ends the program if it still runs, then the pane.
     ~TmuxPane();
     TmuxPane(const TmuxPane&) = delete;
     TmuxPane& operator=(const TmuxPane&) = delete;
