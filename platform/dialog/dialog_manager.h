@@ -119,6 +119,8 @@ private:
     WindowId Create(WindowView view, FARPROC procedure);
     void Destroy(WindowId id);
     void Changed(TopLevel& window);
+    // The loop has just stopped taking input: what can be operated now is
+    // what the user has to go on until it waits again.
     void TookInput();
 
     void RunModalLoop(WindowId id);
