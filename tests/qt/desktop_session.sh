@@ -70,6 +70,7 @@ wait_for_window_manager() {
   wait_for 120 managed || fail "openbox did not start: $(cat "$work/openbox.log" "$work/probe.log")"
   kill "$probe" 2>/dev/null || true
   wait "$probe" 2>/dev/null || true
+  unset 'started[-1]'  # the window manager is the last one started again
 }
 
 # PulseAudio on a private socket; exports PULSE_SERVER.
