@@ -70,8 +70,8 @@ stop_program() {
   wait "$program_pid" 2>/dev/null || true
 }
 
-# The xdg_toplevel ids of the program's windows, in the order made.
-toplevels() { sed -n 's/.*get_toplevel(new id xdg_toplevel@\([0-9]*\)).*/\1/p' "$work/program.log"; }
+# The program's windows: NUMBER PARENT CONTENT_HEIGHT WINDOW_HEIGHT APP_ID, one line each.
+windows() { /usr/bin/python3 "$here/wayland_windows.py" <"$work/program.log"; }
 
 # ------------------------------------------------------------------ 1: nothing can be made
 
@@ -81,18 +81,15 @@ start_program "$work/gone" gone
 reader_result
 still_running
 
-mapfile -t windows < <(toplevels)
-[ "${#windows[@]}" -eq 4 ] || fail "expected the dialog and three boxes, saw ${#windows[@]} windows"
-dialog="${windows[0]}"
-for box in "${windows[@]:1}"; do
-  grep -q "xdg_toplevel@$box.set_parent(xdg_toplevel@$dialog)" "$work/program.log" || fail "a box is not the dialog's child"
+windows >"$work/windows"
+[ "$(wc -l <"$work/windows")" -eq 4 ] || fail "expected the dialog and three boxes: $(cat "$work/windows")"
+while read -r number parent content height app; do
+  [ "$number" -eq 1 ] && continue
+  [ "$parent" -eq 1 ] || fail "box $number is not the dialog's child: $(cat "$work/windows")"
   # A frame: the window (with its title bar) is taller than the box's content.
-  content="$(sed -n "s/.*xdg_toplevel@$box.set_max_size([0-9]*, \([0-9]*\)).*/\1/p" "$work/program.log" | tail -n1)"
-  surface="$(sed -n "s/.*xdg_surface@\([0-9]*\).get_toplevel(new id xdg_toplevel@$box).*/\1/p" "$work/program.log")"
-  framed="$(sed -n "s/.*xdg_surface@$surface.set_window_geometry([0-9-]*, [0-9-]*, [0-9]*, \([0-9]*\)).*/\1/p" "$work/program.log" | tail -n1)"
-  [ -n "$content" ] && [ -n "$framed" ] && [ "$framed" -ge $((content + 15)) ] ||
-    fail "a box has no title bar: content height '$content', window height '$framed'"
-done
+  [ "$content" != - ] && [ "$height" != - ] && [ "$height" -ge $((content + 15)) ] ||
+    fail "box $number has no title bar: content height $content, window height $height"
+done <"$work/windows"
 stop_program
 
 # ------------------------------------------------------------------ 2: first run
@@ -105,9 +102,7 @@ samples_hex="$(tail -c +45 "$work/run/Trumpet.Wav" | od -An -v -tx1 | tr -d ' \n
 heard() { od -An -v -tx1 "$work/capture.raw" | tr -d ' \n' | grep -qF "$samples_hex"; }
 wait_for 20 heard || fail "the sound server never received Trumpet.Wav's samples"
 still_running
-for id in $(toplevels); do
-  grep -q "xdg_toplevel@$id.set_app_id(\"$app_id\")" "$work/program.log" || fail "a window's app id is not $app_id"
-done
+[ -z "$(windows | awk -v id="$app_id" '$5 != id')" ] || fail "a window's app id is not $app_id: $(windows)"
 # weston-screenshooter writes the output's picture into its working directory.
 mkdir "$work/shots"
 (cd "$work/shots" && weston-screenshooter) || fail "no screenshot"
@@ -117,11 +112,8 @@ stop_program
 
 # ------------------------------------------------------------------ 3: closed from the keyboard
 
-start_x_desktop
-# The window manager would take Alt+F4 for itself (closing weston's window): only the X server stays.
-openbox_pid="${started[-1]}"
-kill "$openbox_pid"
-wait "$openbox_pid" 2>/dev/null || true
+# No window manager: it would take Alt+F4 for itself, closing weston's window.
+start_x_server
 weston --backend=x11-backend.so --use-pixman --width=640 --height=400 --socket=timbrola-wayland-x11 \
   --idle-time=0 --no-config >"$work/weston-x11.log" 2>&1 &
 started+=($!)

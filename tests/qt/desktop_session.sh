@@ -37,14 +37,19 @@ wait_for() {
   done
 }
 
-# Xvfb and openbox; exports DISPLAY.
-start_x_desktop() {
+# Xvfb alone; exports DISPLAY.
+start_x_server() {
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   started+=($!)
   exec 3>&-
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Xvfb and openbox; exports DISPLAY.
+start_x_desktop() {
+  start_x_server
   # The home is fresh, but the font cache is the user's own: openbox then needn't scan every font at start.
   local cache="${XDG_CACHE_HOME:-$HOME/.cache}"
   HOME="$work/home" XDG_CACHE_HOME="$cache" openbox >"$work/openbox.log" 2>&1 &
