@@ -27,13 +27,14 @@ public:
     // once it has started. False when no device could be opened or it stalled.
     [[nodiscard]] bool Play(std::unique_ptr<SoundSource> sound, bool waitForEnd);
 
+    // Starts the subsystem unless it is up; false when no driver starts.
+    // Play starts it too; starting it ahead spares the first sound the wait.
+    bool Start();
+
 private:
     AudioSession() = default;
     // Waits for the sound started without waiting and for the last device to close.
     void FinishPrevious();
-    // Starts the subsystem unless it is up; false when no driver starts.
-    bool Start();
-
     bool started_ = false;
     std::unique_ptr<DevicePlayback> playing_;  // started without waiting for its end
     std::thread closing_;                      // closes the device of the last sound played to its end

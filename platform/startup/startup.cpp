@@ -1,5 +1,7 @@
 // Start-up: a desktop window where a display can be opened, else the
-// terminal, else nothing can show the dialog.
+// terminal, else nothing can show the dialog. The sound and terminal
+// modules are loaded only when needed; a missing sound module stops the
+// program as a missing library would.
 #include "platform/startup/startup.h"
 
 #include <cstdio>
@@ -9,33 +11,60 @@
 
 #include "platform/dialog/dialog_manager.h"
 #include "platform/dialog/dialog_session.h"
+#include "platform/modules/loaded_sound.h"
+#include "platform/modules/loaded_terminal.h"
+#include "platform/modules/module_entries.h"
+#include "platform/modules/module_file.h"
 #include "platform/qt/platform_choice.h"
 #include "platform/qt/qt_front_end.h"
-#include "platform/startup/command_line.h"
-#include "platform/terminal/terminal_front_end.h"
 #include "platform/resources.h"
+#include "platform/startup/command_line.h"
+#include "platform/startup/sound_after_ready.h"
 #include "platform/winapi.h"
 
 namespace {
 
-std::unique_ptr<platform::FrontEnd> OpenFrontEnd(int& argc, char** argv, platform::DialogInput& dialogs) {
-    if (auto desktop = platform::OpenQtFrontEnd(argc, argv, dialogs)) return desktop;
-    return platform::OpenTerminalFrontEnd(dialogs);
+// The status of a program that can't be started for a missing part.
+constexpr int MissingPartStatus = 127;
+
+const char* ProgramName(int argc, char** argv) {
+    return argc > 0 ? argv[0] : "timbrola";
 }
+
+// The sound module's loading thread has ended before the scope is left, however WinMain returns.
+struct SoundLoadingFinished {
+    SoundLoadingFinished() = default;
+    ~SoundLoadingFinished() { platform::FinishLoadingSound(); }
+    SoundLoadingFinished(const SoundLoadingFinished&) = delete;
+    SoundLoadingFinished& operator=(const SoundLoadingFinished&) = delete;
+};
 
 }  // namespace
 
 int StartProgram(int argc, char** argv) {
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+    if (!platform::SoundModulePresent()) {
+        std::fprintf(stderr, "%s: cannot start: %s\n", ProgramName(argc, argv),
+                     platform::MissingModuleMessage(platform::ProgramDirectory(), platform::SoundModuleFile).c_str());
+        return MissingPartStatus;
+    }
     platform::DialogManager manager;
-    const std::unique_ptr<platform::FrontEnd> frontEnd = OpenFrontEnd(argc, argv, manager);
+    std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenQtFrontEnd(argc, argv, manager);
     if (!frontEnd) {
-        // A display that is there but can't be used says why, rather than that there is none.
-        std::string display = platform::DescribeMissingPlugins(platform::ChooseQtPlatform());
-        if (display.empty()) display = "no display could be opened";
-        std::fprintf(stderr, "%s: %s, and %s\n", argc > 0 ? argv[0] : "timbrola", display.c_str(),
-                     platform::WhyNoTerminalFrontEnd().c_str());
-        return 1;
+        platform::TerminalOpening terminal = platform::OpenLoadedTerminalFrontEnd(manager);
+        if (!terminal.loadError.empty()) {
+            std::fprintf(stderr, "%s: cannot start: %s\n", ProgramName(argc, argv), terminal.loadError.c_str());
+            return MissingPartStatus;
+        }
+        if (!terminal.frontEnd) {
+            // A display that is there but can't be used says why, rather than that there is none.
+            std::string display = platform::DescribeMissingPlugins(platform::ChooseQtPlatform());
+            if (display.empty()) display = "no display could be opened";
+            std::fprintf(stderr, "%s: %s, and %s\n", ProgramName(argc, argv), display.c_str(),
+                         terminal.whyNone.c_str());
+            return 1;
+        }
+        frontEnd = std::move(terminal.frontEnd);
     }
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
@@ -43,7 +72,9 @@ int StartProgram(int argc, char** argv) {
         commandLine += argv[i];
     }
 
-    const platform::DialogSession session(manager, *frontEnd);
+    platform::SoundAfterReady shown(*frontEnd);
+    const SoundLoadingFinished soundLoadingFinished;
+    const platform::DialogSession session(manager, shown);
     ModuleInstance instance{&ApplicationResources};
     return WinMain(&instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

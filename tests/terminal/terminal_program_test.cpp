@@ -194,11 +194,13 @@ TEST_F(TerminalProgram, ShowsTheHourglassBeforeThePreparationPassAndGivesThePoin
 
 TEST_F(TerminalProgram, WhereNothingCanBeCreatedThreeWarningsComeOneAfterAnother) {
     // In a directory the program may enter but not write. Root ignores the mode, so as root it runs as an
-    // unprivileged user, from a copy that user can run.
+    // unprivileged user, from a copy (with its modules beside it) that user can run.
     const fs::path locked = scratch / "locked";
     const fs::path program = scratch / "timbrola";
     fs::create_directory(locked);
     fs::copy_file(TIMBROLA_PROGRAM, program);
+    for (const char* module : {"libtimbrola-sound.so", "libtimbrola-terminal.so"})
+        fs::copy_file(fs::path(TIMBROLA_PROGRAM).parent_path() / module, scratch / module);
     // With no sound device either: the warning sound becomes the terminal's bell.
     const std::vector<std::string> noDevice{"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"};
     if (geteuid() == 0) {

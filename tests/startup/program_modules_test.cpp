@@ -1,0 +1,186 @@
+// The program and its two modules as they are laid out on disk: what it
+// links, where it looks for the modules, when it loads them, and what a
+// user sees when one is missing or unusable. The program is copied into a
+// layout of the test's own and run in a tmux pane (or with no terminal).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
+#include "tests/terminal/terminal_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path BuiltProgram = TIMBROLA_PROGRAM;
+const fs::path BuiltDirectory = BuiltProgram.parent_path();
+constexpr const char* SoundModule = "libtimbrola-sound.so";
+constexpr const char* TerminalModule = "libtimbrola-terminal.so";
+
+// The libraries a file names as needed, one a line, as readelf shows them.
+std::string NeededLibraries(const fs::path& file) {
+    std::string needed;
+    std::istringstream lines(RunCommand({"readelf", "-d", file.string()}));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("(NEEDED)") != std::string::npos) needed += line.substr(line.find('[')) + "\n";
+    return needed;
+}
+
+// A file that is no shared library, longer than an ELF header.
+void NotALibrary(const fs::path& file) {
+    std::ofstream(file) << std::string(100, '#') << '\n';
+}
+
+// True when the process has a file of that name mapped.
+bool Maps(pid_t pid, const std::string& name) {
+    return ReadText("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
+}
+
+class ProgramModules : public TerminalFixture {
+protected:
+    // A copy of the program in prefix/bin, and where its modules go.
+    fs::path prefix = scratch / "prefix", bin = prefix / "bin";
+    fs::path installed = (bin / TIMBROLA_MODULES_FROM_PROGRAM).lexically_normal();
+
+    ProgramModules() { fs::create_directories(bin); }
+
+    fs::path Program() const { return bin / "timbrola"; }
+
+    // The program alone, then each module named into the folder given.
+    void CopyProgram() const { fs::copy_file(BuiltProgram, Program()); }
+    void CopyModule(const char* module, const fs::path& folder, const char* as = nullptr) const {
+        fs::create_directories(folder);
+        fs::copy_file(BuiltDirectory / module, folder / (as ? as : module));
+    }
+
+    // Runs the program with no display and no terminal; its status, its standard error in errors.
+    ExitStatus RunWithoutTerminal(std::string& errors) const {
+        ChildSetup setup;
+        setup.environment = Environment();
+        setup.directory = work;
+        setup.input = "/dev/null";
+        setup.output = run / "out";
+        setup.errors = run / "err";
+        ChildProcess program({Program().string()}, setup);
+        const ExitStatus status = program.Wait();
+        errors = ReadText(run / "err");
+        EXPECT_EQ(ReadText(run / "out"), "");
+        return status;
+    }
+
+    // Starts the program in the pane with its standard error in run/err.
+    void StartInPane() { Start({"sh", "-c", "exec \"$0\" 2>\"$1\"", Program().string(), (run / "err").string()}); }
+    void WaitUntilReady() const { ASSERT_TRUE(pane->WaitForText("[>Trumpet <]")) << pane->Screen(); }
+};
+
+TEST_F(ProgramModules, TheProgramLinksNeitherTheSoundStackNorNcurses) {
+    const std::string needed = NeededLibraries(BuiltProgram);
+    for (const char* library : {"SDL2", "sndfile", "asound", "pulse", "ncurses", "tinfo"})
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+    EXPECT_NE(NeededLibraries(BuiltDirectory / SoundModule).find("SDL2"), std::string::npos);
+    EXPECT_NE(NeededLibraries(BuiltDirectory / TerminalModule).find("ncurses"), std::string::npos);
+}
+
+TEST_F(ProgramModules, InstalledTheModulesAreFoundAndSoundIsLoadedOnceTheDialogIsReadyBeforeAnyPress) {
+    CopyProgram();
+    CopyModule(SoundModule, installed);
+    CopyModule(TerminalModule, installed);
+    StartInPane();
+    WaitUntilReady();
+    const pid_t program = pane->ProgramPid();
+    EXPECT_TRUE(Maps(program, TerminalModule));
+    EXPECT_TRUE(WaitUntil([&] { return Maps(program, SoundModule) && Maps(program, "libSDL2"); }))
+        << "the sound module is loaded without a press";
+    pane->Keys({"Space"});
+    EXPECT_TRUE(WaitUntil([&] { return !CapturedSound().empty(); })) << "the press played Trumpet";
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    EXPECT_EQ(ReadText(run / "err"), "");
+}
+
+TEST_F(ProgramModules, WithoutItsSoundModuleTheProgramDoesNotStartAndSaysWhereItLooked) {
+    CopyProgram();
+    CopyModule(TerminalModule, bin);
+    std::string errors;
+    const ExitStatus status = RunWithoutTerminal(errors);
+    EXPECT_EQ(status.code, 127) << "as for a missing library";
+    EXPECT_EQ(errors, Program().string() + ": cannot start: " + SoundModule + " is missing: looked for " +
+                          (installed / SoundModule).string() + " and " + (bin / SoundModule).string() + "\n");
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
+TEST_F(ProgramModules, TheTerminalModuleIsNotLoadedWhereThereIsNoTerminal) {
+    CopyProgram();
+    CopyModule(SoundModule, bin);
+    std::string errors;
+    EXPECT_EQ(RunWithoutTerminal(errors).code, 1);
+    EXPECT_NE(errors.find("no display could be opened, and there is no terminal that can show the dialog"),
+              std::string::npos)
+        << errors;
+}
+
+// What stands in the terminal module's place, and what the user is told.
+struct UnusableModule {
+    const char* what;
+    void (*make)(const fs::path& module);
+    const char* said;
+};
+
+const UnusableModule UnusableModules[] = {
+    {"Missing", [](const fs::path&) {}, " is missing: looked for "},
+    {"NotALibrary", [](const fs::path& module) { NotALibrary(module); }, "invalid ELF header"},
+    {"AnotherModule", [](const fs::path& module) { fs::copy_file(BuiltDirectory / SoundModule, module); },
+     " is not a module of this version of the program (no timbrola_terminal_entry_1)"},
+    {"WritableByOthers",
+     [](const fs::path& module) {
+         fs::copy_file(BuiltDirectory / TerminalModule, module);
+         fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
+     },
+     " is not loaded: it must be owned by root or the user and writable by its owner only"},
+};
+
+void PrintTo(const UnusableModule& module, std::ostream* out) {
+    *out << module.what;
+}
+
+class UnusableTerminalModule : public ProgramModules, public ::testing::WithParamInterface<UnusableModule> {};
+
+TEST_P(UnusableTerminalModule, WhereTheTerminalIsNeededTheStartStopsAndSaysWhy) {
+    CopyProgram();
+    CopyModule(SoundModule, bin);
+    GetParam().make(bin / TerminalModule);
+    StartInPane();
+    EXPECT_EQ(pane->WaitForEnd(), "exit 127");
+    const std::string errors = ReadText(run / "err");
+    EXPECT_EQ(errors.rfind(Program().string() + ": cannot start: ", 0), 0u) << errors;
+    EXPECT_NE(errors.find(GetParam().said), std::string::npos) << errors;
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, UnusableTerminalModule, ::testing::ValuesIn(UnusableModules),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ProgramModules, ASoundModuleThatCannotBeLoadedLeavesTheProgramSilentAndSaysWhyOnce) {
+    CopyProgram();
+    CopyModule(TerminalModule, bin);
+    NotALibrary(bin / SoundModule);
+    StartInPane();
+    WaitUntilReady();
+    pane->Keys({"Space"});
+    pane->Keys({"Tab", "Space"});
+    EXPECT_TRUE(pane->WaitForText("[>  Oboe  <]")) << "the dialog goes on\n" << pane->Screen();
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    EXPECT_EQ(ReadText(run / "err"),
+              Program().string() + ": no sound: " + (bin / SoundModule).string() + ": invalid ELF header\n");
+    EXPECT_TRUE(CapturedSound().empty());
+}
+
+}  // namespace
