@@ -8,7 +8,8 @@
 #error "NULL_SINK_SERVER must name the null-sink-server script"
 #endif
 
-NullSinkServer::NullSinkServer(const std::filesystem::path& folder, Transport transport) : socket_(folder / "native") {
+NullSinkServer::NullSinkServer(const std::filesystem::path& folder, Transport transport, Sink sink)
+    : socket_(folder / "native") {
     if (FindProgram("pulseaudio").empty()) return;
     std::filesystem::create_directories(folder / "home");
     std::filesystem::create_directories(folder / "run");
@@ -24,6 +25,7 @@ NullSinkServer::NullSinkServer(const std::filesystem::path& folder, Transport tr
     setup.errors = folder / "server.log";
     std::vector<std::string> command = {"bash", NULL_SINK_SERVER, folder.string()};
     if (transport == Transport::SharedMemory) command.push_back("--shared-memory");
+    if (sink == Sink::AsADesktop) command.push_back("--as-a-desktop");
     process_.emplace(command, setup);
     if (!process_->Running()) return;
     started_ = WaitUntil([&] { return std::filesystem::exists(socket_); }, std::chrono::seconds(10));

@@ -17,10 +17,14 @@ public:
     // as on a desktop (sooner, but this server version now and then aborts
     // when a stream closes while it records).
     enum class Transport { Socket, SharedMemory };
+    // The sink in the sound files' format without rewinds, as the tests
+    // hear it, or as a desktop's server makes it: its own format, rewinds allowed.
+    enum class Sink { SoundFiles, AsADesktop };
 
     // Starts it with HOME and XDG_RUNTIME_DIR inside folder, its output in
     // folder/server.log, and waits up to 10 s for its socket.
-    explicit NullSinkServer(const std::filesystem::path& folder, Transport transport = Transport::Socket);
+    explicit NullSinkServer(const std::filesystem::path& folder, Transport transport = Transport::Socket,
+                            Sink sink = Sink::SoundFiles);
 
     // False when pulseaudio is missing or did not come up.
     bool Started() const { return started_; }
