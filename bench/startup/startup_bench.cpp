@@ -39,8 +39,6 @@
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,12 +110,7 @@ Start StartOnce(const fs::path& directory, const fs::path& runtime) {
     setup.directory = directory;
     std::vector<std::string> variables = {"XDG_RUNTIME_DIR=" + runtime.string(), "SDL_AUDIODRIVER=dummy"};
     if (!std::getenv("QT_QPA_PLATFORM")) variables.emplace_back("QT_QPA_PLATFORM=offscreen");
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string_view entry(*variable);
-        if (!entry.starts_with("XDG_RUNTIME_DIR=") && !entry.starts_with("SDL_AUDIODRIVER="))
-            variables.emplace_back(entry);
-    }
-    setup.environment = std::move(variables);
+    setup.environment = EnvironmentWith(variables);
 
     const Clock::time_point start = Clock::now();
     ChildProcess child({"/proc/self/exe", ChildFlag}, setup);

@@ -3,20 +3,13 @@
 // (status 2); none of them opens a window or writes a file in the current
 // directory, even where a display could be opened.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,43 +18,25 @@ struct Finished {
     std::string out, err;
 };
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the program in the current directory with its output in files of
 // the given folder; standard output goes to `out` when it is given.
 Finished RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                     const char* out = nullptr) {
-    const std::string outFile = out ? out : (folder / "out").string();
-    const std::string errFile = (folder / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ChildSetup setup;
+    // Offscreen could always show the dialog: an option that fell through would open it.
+    setup.environment = EnvironmentWith({"QT_QPA_PLATFORM=offscreen"});
+    setup.input = "/dev/null";
+    setup.output = out ? std::filesystem::path(out) : folder / "out";
+    setup.errors = folder / "err";
     // An option that fell through to the dialog would wait for a close forever.
     std::vector<std::string> words{"/usr/bin/timeout", "20", TIMBROLA_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    ChildProcess program(words, setup);
+    const ExitStatus status = program.Wait();
     Finished run;
-    pid_t child = 0;
-    // Offscreen could always show the dialog: an option that fell through would open it.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (!out) run.out = ReadText(outFile);
-    run.err = ReadText(errFile);
+    run.status = status.signal ? 128 + status.signal : status.code;
+    if (!out) run.out = ReadText(setup.output);
+    run.err = ReadText(setup.errors);
     return run;
 }
 

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/separated_list.h"
 
@@ -94,6 +96,19 @@ ExitStatus WaitFor(pid_t pid) {
 }
 
 }  // namespace
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set, const std::vector<std::string>& unset) {
+    std::vector<std::string> names = unset;
+    for (const std::string& entry : set)
+        names.push_back(entry.substr(0, entry.find('=')));
+    std::vector<std::string> environment = set;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable(*entry);
+        const std::string_view name = variable.substr(0, variable.find('='));
+        if (std::find(names.begin(), names.end(), name) == names.end()) environment.emplace_back(variable);
+    }
+    return environment;
+}
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const ChildSetup& setup)
     : pid_(Spawn(arguments, setup)) {}

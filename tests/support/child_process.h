@@ -32,6 +32,11 @@ struct ExitStatus {
     int signal = 0;  // the signal that ended it; 0 when none did
 };
 
+// The caller's environment with the NAME=value entries of set in place of
+// any of those names, and without the variables named in unset.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,
+                                         const std::vector<std::string>& unset = {});
+
 // A running program; ended with SIGTERM and waited for, unless it has been.
 class ChildProcess {
 public:

@@ -11,8 +11,6 @@
 #include "terminal_fixture.h"
 #include "tests/support/child_process.h"
 
-extern char** environ;
-
 #ifndef TIMBROLA_PROGRAM
 #error "TIMBROLA_PROGRAM must name the timbrola executable"
 #endif
@@ -382,13 +380,7 @@ TEST(TerminalProgramStart, WithNeitherDisplayNorTerminalItPrintsOneLineAndExitsW
     const fs::path dir = scratch / "work";
     fs::create_directory(dir);
     ChildSetup setup;
-    setup.environment = {"TERM=xterm-256color"};
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view variable(*entry);
-        if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=") &&
-            !variable.starts_with("TERM="))
-            setup.environment->emplace_back(variable);
-    }
+    setup.environment = EnvironmentWith({"TERM=xterm-256color"}, {"DISPLAY", "WAYLAND_DISPLAY"});
     setup.directory = dir;
     setup.input = "/dev/null";
     setup.output = scratch / "printed";
