@@ -4,10 +4,14 @@
 // with the loop blocked until a file "release" appears in the working
 // directory, with "Box" greyed out meanwhile, "Fail" throws out of the
 // dialog procedure (the program then ends in std::terminate).
+//   terminal_panel [--overflow]
+// With --overflow it takes the terminal and then overflows its stack, as
+// runaway recursion would, instead of showing the dialog.
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/dialog/dialog_manager.h"
 #include "platform/dialog/dialog_session.h"
@@ -61,15 +65,25 @@ BOOL PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
+volatile bool deepEnough = false;  // never set: the recursion only ends in the fault
+
+int Deeper(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    if (deepEnough) return frame[0];
+    return Deeper(depth + 1) + frame[0];
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     platform::DialogManager manager;
     const std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenTerminalFrontEnd(manager);
     if (!frontEnd) {
         std::fprintf(stderr, "panel: standard input and output are not a terminal\n");
         return 1;
     }
+    if (argc > 1 && std::string_view(argv[1]) == "--overflow") return Deeper(0);
     const platform::DialogSession session(manager, *frontEnd);
     ModuleInstance module{&PanelResources};
     DialogBox(&module, "Panel", nullptr, PanelProc);

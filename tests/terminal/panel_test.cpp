@@ -1,17 +1,14 @@
 // The front end under a dialog of the tests' own (panel_program.cpp):
 // the busy mark while the loop is blocked, a failure that ends the program,
 // a long message box, mouse clicks on buttons and on the frame's hints,
-// Esc reaching the dialog, minimising and restoring; and a program of the
-// tests' own that overflows its stack once the terminal is set up.
+// Esc reaching the dialog, minimising and restoring; and the panel
+// overflowing its stack once the terminal is set up.
 #include <csignal>
 
 #include "terminal_fixture.h"
 
 #ifndef PANEL_PROGRAM
 #error "PANEL_PROGRAM must name the terminal_panel executable"
-#endif
-#ifndef OVERFLOW_PROGRAM
-#error "OVERFLOW_PROGRAM must name the terminal_overflow executable"
 #endif
 
 namespace {
@@ -135,7 +132,7 @@ TEST_F(Panel, AStackOverflowStillGivesTheTerminalBack) {
     std::vector<std::string> environment;
     if (const char* options = std::getenv("ASAN_OPTIONS"))
         environment.push_back(std::string("ASAN_OPTIONS=") + options + ":handle_segv=0");
-    Start({OVERFLOW_PROGRAM}, 60, 12, {}, environment);
+    Start({PANEL_PROGRAM, "--overflow"}, 60, 12, {}, environment);
     EXPECT_EQ(pane->WaitForEnd(), "signal " + std::to_string(SIGSEGV));
     ExpectTerminalRestored();
 }
