@@ -125,11 +125,7 @@ start_program "$work/run"
 window_up() { grep -q 'xdg_toplevel@[0-9]*.configure(0, 0, array\[4\])' "$work/program.log"; }
 wait_for 20 window_up || fail "the dialog never became active"
 DISPLAY="$x_display" xdotool key alt+F4
-deadline=$((SECONDS + 15))
-while kill -0 "$program_pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "Alt+F4 did not end the program"
-  sleep 0.05
-done
+wait_for 15 process_gone "$program_pid" || fail "Alt+F4 did not end the program"
 status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with $status: $(grep -v "^\[" "$work/program.log" | tail -20)"

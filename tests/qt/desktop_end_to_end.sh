@@ -136,10 +136,8 @@ status_blank() {
   [ "$(colours "$(units_geometry $status_units 0)")" -eq 1 ]
 }
 
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-
 wait_for_exit() {
-  wait_for 15 program_ended || fail "the program did not end: $(cat "$work/program.log")"
+  wait_for 15 process_gone "$program_pid" || fail "the program did not end: $(cat "$work/program.log")"
   local status=0
   wait "$program_pid" || status=$?
   [ "$status" -eq 0 ] || fail "the program exited with $status: $(cat "$work/program.log")"

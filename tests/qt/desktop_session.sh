@@ -47,6 +47,9 @@ start_x_server() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# True once the process $1 has ended.
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # Xvfb and openbox; exports DISPLAY.
 start_x_desktop() {
   start_x_server
