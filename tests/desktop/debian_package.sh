@@ -9,6 +9,12 @@
 #   debian_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 
+# Making and entering a root file system (chroot, bind mounts) needs root.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: installing the package into a fresh Debian root needs root"
+  exit 77
+fi
+
 source_dir="$1"
 build="$(realpath "$2")"
 work="$(mktemp -d "${TMPDIR:-/tmp}/timbrola-deb-XXXXXX")"
