@@ -21,8 +21,12 @@ void IdentifyApplication() {
 
     // The pictures live in this static library, whose unreferenced parts a link drops.
     InitIconResource();
+    // Only the sizes a frame or a task list shows: Qt decodes every size the
+    // window icon has and sends them all to the X server before the window
+    // maps, and the two largest took most of that time. Larger views take the
+    // installed theme icon.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/timbrola/icon-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }
