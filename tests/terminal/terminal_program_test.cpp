@@ -10,6 +10,7 @@
 
 #include "terminal_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/device_output.h"
 
 #ifndef TIMBROLA_PROGRAM
 #error "TIMBROLA_PROGRAM must name the timbrola executable"
@@ -62,14 +63,13 @@ protected:
         return "(no dialog)";
     }
 
-    // True once the device got at least the file's samples; then they must be its first bytes.
+    // Waits until the device got the file's samples whole, maybe after whole buffers of silence, and nothing else.
     void ExpectPlayed(const char* fileName) const {
         const std::vector<unsigned char> samples = SamplesOf(work / fileName);
         ASSERT_FALSE(samples.empty());
-        ASSERT_TRUE(WaitUntil([&] { return CapturedSound().size() >= samples.size(); }))
-            << "captured " << CapturedSound().size() << " of " << samples.size() << " bytes";
-        const std::vector<unsigned char> captured = CapturedSound();
-        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), captured.begin())) << fileName;
+        const auto played = [&] { return deviceoutput::PlayedExactly(CapturedSound(), samples, deviceoutput::U8Mono); };
+        WaitUntil([&] { return bool(played()); });
+        EXPECT_TRUE(played()) << fileName;
     }
 };
 
