@@ -121,8 +121,9 @@ public:
 
     bool Usable() const { return usable_; }
 
-    // Waits for the first drawing into a mapped window of process pid; when
-    // it came, or nothing within ten seconds. The window is kept in window.
+    // Waits for the first drawing into a viewable window of process pid; when
+    // it came, or nothing within ten seconds (as when the damage record was
+    // made after that drawing). The window is kept in window.
     std::optional<Clock::time_point> FirstPaint(pid_t pid, xcb_window_t& window) {
         watched_.clear();
         std::optional<Clock::time_point> painted;
@@ -134,13 +135,10 @@ public:
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
                 if (created->parent == root_ && !created->override_redirect) Watch(created->window);
-            } else if (type == XCB_MAP_NOTIFY) {
-                const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (auto found = watched_.find(mapped->window); found != watched_.end()) found->second.mapped = true;
             } else if (type == damageEvent_) {
                 const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
                 auto found = watched_.find(damaged->drawable);
-                if (found != watched_.end() && found->second.mapped && PidOf(found->first) == pid) {
+                if (found != watched_.end() && Viewable(found->first) && PidOf(found->first) == pid) {
                     painted = now;
                     window = found->first;
                 }
@@ -186,7 +184,6 @@ public:
 private:
     struct Watched {
         xcb_damage_damage_t damage;
-        bool mapped = false;
     };
 
     xcb_atom_t Atom(const char* name) {
@@ -200,10 +197,17 @@ private:
     void Watch(xcb_window_t window) {
         const xcb_damage_damage_t damage = xcb_generate_id(connection_);
         xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(connection_);
         watched_[window] = {damage};
+    }
+
+    // Mapped, and so are all its ancestors.
+    bool Viewable(xcb_window_t window) {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+        return viewable;
     }
 
     pid_t PidOf(xcb_window_t window) {
@@ -263,10 +267,13 @@ int Run(const fs::path& timbrola, const fs::path& bare, int rounds) {
         {"bare Qt dialog", bare, false, {}},
     };
     // One start of each, untimed: the files are made, the caches warm.
+    int missed = 0;
     for (int round = -1; round < rounds; ++round) {
-        for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
-            Contender& contender =
-                contenders[(turn + static_cast<std::size_t>(std::max(round, 0))) % contenders.size()];
+        std::vector<double> times(contenders.size());  // this round's, kept only when all three were seen
+        bool seen = true;
+        for (std::size_t turn = 0; turn < contenders.size() && seen; ++turn) {
+            const std::size_t index = (turn + static_cast<std::size_t>(std::max(round, 0))) % contenders.size();
+            const Contender& contender = contenders[index];
             const fs::path folder = contender.emptyFolder ? scratch / ("empty-" + std::to_string(round)) : present;
             fs::create_directories(folder);
             xcb_window_t window = XCB_NONE;
@@ -278,11 +285,18 @@ int Run(const fs::path& timbrola, const fs::path& bare, int rounds) {
                 if (program.Pid() > 0) painted = display.FirstPaint(program.Pid(), window);
             }
             if (contender.emptyFolder) fs::remove_all(folder);
-            if (!painted) {
-                std::fprintf(stderr, "%s: no window was painted\n", contender.name);
-                return 1;
-            }
-            if (round >= 0) contender.times.push_back(Milliseconds(*painted - start));
+            seen = painted.has_value();
+            if (seen)
+                times[index] = Milliseconds(*painted - start);
+            else
+                std::fprintf(stderr, "%s: no first paint seen; the round is run again\n", contender.name);
+        }
+        if (!seen) {
+            if (++missed > 10) return 1;
+            --round;
+        } else if (round >= 0) {
+            for (std::size_t i = 0; i < contenders.size(); ++i)
+                contenders[i].times.push_back(times[i]);
         }
     }
 
