@@ -75,7 +75,7 @@ wait_for_window_manager() {
     xdotool windowmap "$id" >/dev/null 2>&1 || true
     return 1
   }
-  wait_for 120 managed || fail "openbox did not start: $(cat "$work/openbox.log" "$work/probe.log")"
+  wait_for 60 managed || fail "openbox did not start: $(cat "$work/openbox.log" "$work/probe.log")"
   kill "$probe" 2>/dev/null || true
   wait "$probe" 2>/dev/null || true
   unset 'started[-1]'  # the window manager is the last one started again
