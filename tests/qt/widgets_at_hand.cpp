@@ -79,4 +79,3 @@ bool Blank(const QImage& image) {
             if (image.pixel(x, y) != first) return false;
     return true;
 }
-
