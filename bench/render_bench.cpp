@@ -6,7 +6,8 @@
 // per sounding partial-sample, one partial at a time. The closing lines give
 // the ratios from rounds that run them all in turn, and, when csound is on
 // the PATH (bench/setup-csound installs it), its time for the same three
-// tables from a generated score at ksmps=1 and ksmps=22.
+// tables from a generated score at ksmps=1 and ksmps=22, and how its sound
+// compares with ours: length, level of each 10 ms frame, spectrum peaks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -232,6 +233,30 @@ BENCHMARK(BM_PlainRender)->Arg(AllThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteThreeWaveFiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllThreeInterleaved)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
+// That Csound's score is the same sound: each instrument alone from phase 0,
+// written to a file by Csound, against ours.
+void PrintLikeness() {
+    for (const int ksmps : {1, 22}) {
+        std::printf("same sound? csound ksmps=%d against the exact path, each alone from phase 0:\n", ksmps);
+        for (int k = 0; k < BuiltInInstrumentCount; ++k) {
+            std::vector<uint8_t> ours(static_cast<size_t>(WaveSampleCount(Instruments[k].duration)));
+            double phases[PhaseTableSize] = {};
+            RenderOnPath(RenderPath::Exact, Instruments[k], ours.data(), static_cast<int32_t>(ours.size()), phases);
+            const std::vector<float> theirs = RenderWithCsound(Instruments, BuiltInInstrumentCount, k, ksmps);
+            if (theirs.empty()) {
+                std::printf("  %s: csound wrote no samples\n", SoundFileNames[k]);
+                continue;
+            }
+            const SoundLikeness likeness = CompareSounds(ours, theirs);
+            std::printf(
+                "  %s: %zu samples against %zu; 10 ms frames louder than -40 dB within %.2f dB; %d of the %d "
+                "strongest spectrum peaks shared\n",
+                SoundFileNames[k], likeness.ourSamples, likeness.theirSamples, likeness.worstFrameDb,
+                likeness.peaksShared, ComparedPeaks);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +288,7 @@ int main(int argc, char** argv) {
                 f.vector / csound.ksmps22, f.avx2Only / csound.ksmps22);
             std::printf("vector / csound ksmps=1: %.3f; exact / csound ksmps=22: %.3f, ksmps=1: %.3f\n",
                         f.vector / csound.ksmps1, f.exact / csound.ksmps22, f.exact / csound.ksmps1);
+            PrintLikeness();
         }
     }
     benchmark::Shutdown();
