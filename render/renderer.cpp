@@ -17,9 +17,17 @@ namespace {
 
 using namespace synthesis;
 
+#if defined(TIMBROLA_AVX2_PATH)
+// Most that our AVX2 sine and libm's sin() can differ, taken generously: its
+// reckoning gives below 7e-14.
+constexpr double Avx2SineError = 1e-12;
+#endif
+
+#if defined(TIMBROLA_ADVSIMD_PATH)
 // Most that SLEEF's 3.5-ulp sine and libm's sin() (below 1 ulp) can differ,
 // taken generously: 3.5 + 1 ulp of 1.0 is below 1e-15.
-constexpr double VectorSineError = 1e-14;
+constexpr double AdvSimdSineError = 1e-14;
+#endif
 
 void RenderExact(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
     const int partialCount = std::clamp<int>(instrument.partialCount, 0, PhaseTableSize);
@@ -103,11 +111,11 @@ BlockSine PathSine(RenderPath path) {
     switch (path) {
 #if defined(TIMBROLA_AVX2_PATH)
     case RenderPath::Avx2:
-        return {SineAvx2, VectorSineError};
+        return {SineAvx2, Avx2SineError};
 #endif
 #if defined(TIMBROLA_ADVSIMD_PATH)
     case RenderPath::AdvSimd:
-        return {SineAdvSimd, VectorSineError};
+        return {SineAdvSimd, AdvSimdSineError};
 #endif
     default:
         return {nullptr, 0.0};

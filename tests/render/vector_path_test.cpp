@@ -111,9 +111,10 @@ TEST(VectorPath, ACpuWithoutTheVectorUnitsGetsTheExactPath) {
     EXPECT_TRUE(std::equal(referencePhases, referencePhases + PhaseTableSize, table.phases));
 }
 
-// A vector sine 1e-13 below sin(): over a hundred times the vector sine's
-// documented error, and declared as its error, as a sine's bound must be.
-constexpr double WrongSineError = 1e-13;
+// A vector sine 1e-10 below sin(): a hundred times the largest error a vector
+// path's sine is documented to have, and declared as its error, as a sine's
+// bound must be.
+constexpr double WrongSineError = 1e-10;
 void WrongSine(const double* phases, double* sines, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         sines[i] = std::sin(phases[i]) - WrongSineError;
@@ -181,6 +182,46 @@ TEST(VectorPath, GuardedAWrongSineStillGivesTheExactBytesOnGeneratedTables) {
         RenderOnPath(RenderPath::Exact, made.instrument, exact.data(), count, exactTable.phases);
         ASSERT_TRUE(SameBytes(exact, vector)) << "seed " << seed;
     }
+}
+
+TEST(VectorPath, ItsSineStaysWithinItsDeclaredErrorOfSin) {
+    // Where the guard's reckoning starts: a sine off by more than it says
+    // could flip bytes unseen. Dense over the phases a render has, and the
+    // awkward ones up to the limit: beside each multiple of pi / 2, where the
+    // reduction turns over, and far out, where it loses the most.
+    const RenderPath path = VectorPath();
+    if (path == RenderPath::Exact) {
+        GTEST_SKIP() << "this CPU runs no vector path";
+    }
+    const BlockSine sine = PathSine(path);
+    std::vector<double> phases;
+    constexpr int Dense = 1 << 20;
+    for (int i = 0; i < Dense; ++i) {
+        phases.push_back(-TwoPi + 2.0 * TwoPi * i / Dense);
+    }
+    for (double quarter = -VectorPhaseLimit; quarter <= VectorPhaseLimit; quarter += 997 * M_PI_2) {
+        const double turn = std::nearbyint(quarter / M_PI_2) * M_PI_2;
+        for (double phase = turn, below = turn, n = 0; n < 4; ++n) {
+            phases.push_back(phase = std::nextafter(phase, HUGE_VAL));
+            phases.push_back(below = std::nextafter(below, -HUGE_VAL));
+        }
+        phases.push_back(turn + M_PI_4);
+    }
+    phases.insert(phases.end(), {0.0, -0.0, 1e-300, M_PI, -M_PI, TwoPi, VectorPhaseLimit, -VectorPhaseLimit});
+    phases.resize((phases.size() + 3) / 4 * 4, 1.0);
+    std::vector<double> sines(phases.size());
+    sine.compute(phases.data(), sines.data(), static_cast<int32_t>(phases.size()));
+    double worst = 0.0;
+    double worstPhase = 0.0;
+    for (size_t i = 0; i < phases.size(); ++i) {
+        const double error = std::abs(sines[i] - std::sin(phases[i]));
+        if (!(error <= worst)) {
+            worst = error;
+            worstPhase = phases[i];
+        }
+    }
+    EXPECT_LE(worst, sine.maxError) << "at phase " << worstPhase;
+    RecordProperty("worst", ::testing::PrintToString(worst));
 }
 
 TEST(BuiltInMargin, NoSampleLiesWithinAMillionthOfATruncationPointInAnyOrder) {
