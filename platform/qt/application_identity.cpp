@@ -3,11 +3,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
-// Outside any namespace, as the resource compiler declares it.
-inline void InitIconResource() {
-    Q_INIT_RESOURCE(timbrola_icon);
-}
+#include "platform/qt/icon_pixels.h"
 
 namespace platform {
 
@@ -19,15 +18,14 @@ void IdentifyApplication() {
     // What assistive technology and window titles call the program.
     QGuiApplication::setApplicationDisplayName(QStringLiteral(TIMBROLA_DISPLAY_NAME));
 
-    // The pictures live in this static library, whose unreferenced parts a link drops.
-    InitIconResource();
-    // Only the sizes a frame or a task list shows: Qt decodes every size the
-    // window icon has and sends them all to the X server before the window
-    // maps, and the two largest took most of that time. Larger views take the
-    // installed theme icon.
+    // Qt sends every size the window icon has to the X server before the window maps.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/timbrola/icon-%1.png").arg(size), QSize(size, size));
+    for (int i = 0; i < WindowIconSizeCount; ++i) {
+        const IconPixels& size = WindowIconSizes[i];
+        const QImage pixels(reinterpret_cast<const uchar*>(size.pixels), size.size, size.size,
+                            size.size * static_cast<int>(sizeof *size.pixels), QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(pixels));
+    }
     QApplication::setWindowIcon(icon);
 }
 

@@ -13,7 +13,8 @@
 #    does nothing (Tab and Space after it play Oboe); minimise and restore
 #    through the window manager; closing
 #    through the window manager ends the program with status 0.
-# 3. Again in that directory: nothing is rewritten; Alt+F4 closes.
+# 3. Again in that directory: nothing is rewritten, no image plugin of Qt's
+#    is loaded; Alt+F4 closes.
 # Screenshots are left in ARTIFACTS for a developer to look at.
 set -euo pipefail
 
@@ -235,6 +236,9 @@ wait_for 20 find_dialog || fail "no Timbrola window on the second run"
 measure
 wait_for 20 status_blank || fail "the second run did not get ready"
 [ "$(stat -c '%n %Y %s' "$work/run"/*.Wav)" = "$before" ] || fail "the second run rewrote a file"
+# Its icon is built in as pixels: no picture is decoded, so none of Qt's image plugins is loaded.
+plugins="$(grep -o '[^ ]*/imageformats/[^ ]*' "/proc/$program_pid/maps" | sort -u || true)"
+[ -z "$plugins" ] || fail "image plugins loaded: $plugins"
 xdotool windowactivate --sync "$window" key alt+F4
 wait_for_exit
 
