@@ -23,6 +23,7 @@
 // that starts at +0.0 as the exact path leaves it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -54,7 +55,8 @@ struct StretchWork {
     Lanes term[MaxGroups][VectorStretchCapacity];   // sine times amplitude, same layout
     Lanes amplitude[MaxGroups][VectorStretchMillis];
     Lanes step[MaxGroups][VectorStretchMillis];  // radians per sample
-    double sums[VectorStretchCapacity];
+    double sum[VectorStretchCapacity];           // each sample's sum of its terms
+    double bound[VectorStretchCapacity];         // how far v of each sample can lie from the exact path's
 };
 
 // Steps the phases of Groups groups through the stretch, keeping each
@@ -73,6 +75,9 @@ void StepPhases(StretchWork& work, const Stretch& stretch, Lanes* phases) {
             step[g] = work.step[g][m];
         }
         for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
+            // Unrolled, so that every group's phase stays in a register and
+            // the chains do not pass through memory.
+#pragma GCC unroll 6
             for (int g = 0; g < Groups; ++g) {
                 work.phase[g][i] = phase[g];
                 const Lanes stepped = phase[g] + step[g];
@@ -134,29 +139,6 @@ void ComputeTerms(int groups, StretchWork& work, const Stretch& stretch, const B
     }
 }
 
-// Each sample's sum of its terms, in partial order, four samples at a time:
-// the terms of four samples are turned so that a vector holds one partial's
-// terms of the four.
-void SumTerms(int groups, StretchWork& work, int32_t length) {
-    for (int32_t i = 0; i < length; i += Width) {
-        Lanes sum = {};
-        for (int g = 0; g < groups; ++g) {
-            const Lanes* rows = work.term[g] + i;
-            const Lanes low0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 2, 6);
-            const Lanes high0 = __builtin_shufflevector(rows[0], rows[1], 1, 5, 3, 7);
-            const Lanes low1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 2, 6);
-            const Lanes high1 = __builtin_shufflevector(rows[2], rows[3], 1, 5, 3, 7);
-            sum = sum + __builtin_shufflevector(low0, low1, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector(high0, high1, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector(low0, low1, 2, 3, 6, 7);
-            sum = sum + __builtin_shufflevector(high0, high1, 2, 3, 6, 7);
-        }
-        for (int l = 0; l < Width; ++l) {
-            work.sums[i + l] = sum[l];
-        }
-    }
-}
-
 // How far v = 127 (1 + s / S) of a sample can lie from the exact path's, at
 // most, when the sum of its amplitudes' sizes is amplitudes. Each term can
 // differ by amplitude times (the sine's error plus libm's own, and a rounding);
@@ -174,6 +156,76 @@ double ValueErrorBound(double amplitudes, int16_t peakSum, double sineError) {
     return 4.0 * largestValue * (sineError + 64.0 * Rounding);
 }
 
+// Each sample's bound, from the amplitudes of its millisecond; negative past
+// the stretch's end, up to a whole vector.
+void FillBounds(StretchWork& work, const Stretch& stretch, int groups, int16_t peakSum, double sineError) {
+    for (int m = 0; m < stretch.millis; ++m) {
+        // The lanes past the last partial hold 0.
+        Lanes sizes = {};
+        for (int g = 0; g < groups; ++g) {
+            const Lanes a = work.amplitude[g][m];
+            sizes = sizes + (a < 0.0 ? -a : a);
+        }
+        const double bound = ValueErrorBound(sizes[0] + sizes[1] + sizes[2] + sizes[3], peakSum, sineError);
+        for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
+            work.bound[i] = bound;
+        }
+    }
+    for (int32_t i = stretch.begin[stretch.millis]; i % Width != 0; ++i) {
+        work.bound[i] = -1.0;
+    }
+}
+
+// The bytes of the stretch's samples: each sample's sum s of its terms, in
+// partial order, four samples at a time, and from it v = 127 (1 + s / S) as
+// OutputByte takes it; the terms of four samples are turned so that a vector
+// holds one partial's terms of the four. Returns whether v of any sample lies
+// within its bound of an integer, where the vector sine could have moved it
+// across; S must not be 0.
+bool WriteSums(int groups, StretchWork& work, int32_t length, int16_t peakSum, uint8_t* out) {
+    using Ints = int32_t __attribute__((vector_size(16)));
+    using Bytes = uint8_t __attribute__((vector_size(4)));
+    // Added and taken away again, it rounds any |v| below 2^51 to the nearest
+    // integer, as nearbyint() does.
+    constexpr double RoundingShift = 6755399441055744.0;  // 2^52 + 2^51
+    const Lanes shift = {RoundingShift, RoundingShift, RoundingShift, RoundingShift};
+    const double s = peakSum;
+    const Lanes peak = {s, s, s, s};
+    const Lanes one = {1.0, 1.0, 1.0, 1.0};
+    const Lanes scale = {127.0, 127.0, 127.0, 127.0};
+    const Lanes near = {-1.0, -1.0, -1.0, -1.0};
+    Lanes nearest = {};  // -1 in a lane that has had a sample near an integer
+    for (int32_t i = 0; i < length; i += Width) {
+        Lanes sum = {};
+        for (int g = 0; g < groups; ++g) {
+            const Lanes* rows = work.term[g] + i;
+            const Lanes low0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 2, 6);
+            const Lanes high0 = __builtin_shufflevector(rows[0], rows[1], 1, 5, 3, 7);
+            const Lanes low1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 2, 6);
+            const Lanes high1 = __builtin_shufflevector(rows[2], rows[3], 1, 5, 3, 7);
+            sum = sum + __builtin_shufflevector(low0, low1, 0, 1, 4, 5);
+            sum = sum + __builtin_shufflevector(high0, high1, 0, 1, 4, 5);
+            sum = sum + __builtin_shufflevector(low0, low1, 2, 3, 6, 7);
+            sum = sum + __builtin_shufflevector(high0, high1, 2, 3, 6, 7);
+        }
+        __builtin_memcpy(work.sum + i, &sum, sizeof sum);
+        const Lanes v = scale * (one + sum / peak);
+        const Lanes offset = v - ((v + shift) - shift);
+        Lanes bound;
+        __builtin_memcpy(&bound, work.bound + i, sizeof bound);
+        nearest = (offset < 0.0 ? -offset : offset) <= bound ? near : nearest;
+        const Bytes bytes = __builtin_convertvector(__builtin_convertvector(v, Ints), Bytes);
+        if (i + Width <= length) {
+            __builtin_memcpy(out + i, &bytes, sizeof bytes);
+        } else {
+            for (int32_t l = 0; i + l < length; ++l) {
+                out[i + l] = bytes[l];
+            }
+        }
+    }
+    return nearest[0] != 0.0 || nearest[1] != 0.0 || nearest[2] != 0.0 || nearest[3] != 0.0;
+}
+
 // Sample i of the stretch exactly, with sin() for every sounding partial in
 // partial order.
 uint8_t ExactSample(const StretchWork& work, int partialCount, int m, int32_t i, int16_t peakSum) {
@@ -187,31 +239,16 @@ uint8_t ExactSample(const StretchWork& work, int partialCount, int m, int32_t i,
     return OutputByte(sum, peakSum);
 }
 
-// The stretch's bytes from its sums; guarded, a sample whose value lies
-// within the bound of an integer is taken exactly instead.
-void WriteBytes(const StretchWork& work, const Stretch& stretch, int partialCount, int16_t peakSum, double sineError,
-                Guard guard, uint8_t* out) {
+// Takes again with sin() each sample whose v lies within its bound of an
+// integer. Rare: the bytes are then those of the exact path throughout.
+void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int partialCount, int16_t peakSum,
+                       uint8_t* out) {
     for (int m = 0; m < stretch.millis; ++m) {
-        const int32_t begin = stretch.begin[m];
-        const int32_t end = stretch.begin[m + 1];
-        double amplitudes = 0.0;
-        for (int k = 0; k < partialCount; ++k) {
-            amplitudes += std::abs(work.amplitude[k / Width][m][k % Width]);
-        }
-        const double bound = ValueErrorBound(amplitudes, peakSum, sineError);
-        if (peakSum == 0) {
-            for (int32_t i = begin; i < end; ++i) {
-                out[i] = SilenceByte;
-            }
-            continue;
-        }
-        for (int32_t i = begin; i < end; ++i) {
-            // As OutputByte takes it.
-            const double v = 127.0 * (1.0 + work.sums[i] / peakSum);
-            if (guard == Guard::On && std::abs(v - std::nearbyint(v)) <= bound) {
+        for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
+            // As WriteSums takes v.
+            const double v = 127.0 * (1.0 + work.sum[i] / peakSum);
+            if (std::abs(v - std::nearbyint(v)) <= work.bound[i]) {
                 out[i] = ExactSample(work, partialCount, m, i, peakSum);
-            } else {
-                out[i] = static_cast<uint8_t>(static_cast<int32_t>(v));
             }
         }
     }
@@ -271,8 +308,14 @@ void RenderVector(const BlockSine& sine, Guard guard, Instrument instrument, uin
             phases[k] = lanePhases[k / Width][k % Width];
         }
         ComputeTerms(groups, work, stretch, sine);
-        SumTerms(groups, work, length);
-        WriteBytes(work, stretch, partialCount, peakSum, sine.maxError, guard, buffer + start);
+        if (peakSum == 0) {
+            std::fill(buffer + start, buffer + start + length, SilenceByte);
+        } else {
+            FillBounds(work, stretch, groups, peakSum, sine.maxError);
+            if (WriteSums(groups, work, length, peakSum, buffer + start) && guard == Guard::On) {
+                RetakeNearSamples(work, stretch, partialCount, peakSum, buffer + start);
+            }
+        }
         start += length;
     }
 }
