@@ -2,9 +2,9 @@
 // exported under a name that carries the record's version, so that a module
 // left over from another build is refused instead of called wrongly.
 //
-// The sound module holds SDL2, libsndfile and ALSA, which start-up never
-// needs; the terminal module holds ncurses, needed only where no display
-// opens. Neither is loaded before it is needed.
+// The sound module holds SDL2, libsndfile, ALSA, libcanberra and GIO, which
+// start-up never needs; the terminal module holds ncurses, needed only where
+// no display opens. Neither is loaded before it is needed.
 #pragma once
 
 #include <string>

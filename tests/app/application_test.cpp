@@ -215,6 +215,8 @@ TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton) {
     EXPECT_EXIT(ExitWithTestResult([&] {
                     StartNewRun();
                     setenv("SDL_AUDIODRIVER", "dummy", 1);  // the limit is for the sound files only
+                    setenv("CANBERRA_DRIVER", "alsa", 1);
+                    setenv("CANBERRA_DEVICE", "hw:99", 1);
                     signal(SIGXFSZ, SIG_IGN);
                     const struct rlimit limit = {7500, 7500};
                     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -356,6 +358,9 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother) {
             setenv("SDL_AUDIODRIVER", "disk", 1);
             setenv("SDL_DISKAUDIODELAY", "0", 1);
             setenv("SDL_DISKAUDIOFILE", (sounds / "warnings.raw").c_str(), 1);
+            // libcanberra finds no card: the warnings are the built-in tone, on the disk device.
+            setenv("CANBERRA_DRIVER", "alsa", 1);
+            setenv("CANBERRA_DEVICE", "hw:99", 1);
 
             std::vector<std::string> warnings;
             const fs::path heard = sounds / "warnings.raw";

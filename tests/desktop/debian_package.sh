@@ -29,7 +29,7 @@ package="$(ls "$work"/package/timbrola_*.deb)"
 depends="$(dpkg-deb --field "$package" Depends)"
 echo "Depends: $depends"
 # Found from the program's links (dpkg-shlibdeps), and the plugin no link names.
-for needed in libqt6widgets6 libsdl2-2.0-0 libsndfile1 libncursesw6 qt6-wayland; do
+for needed in libqt6widgets6 libsdl2-2.0-0 libsndfile1 libcanberra0 libncursesw6 qt6-wayland; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 

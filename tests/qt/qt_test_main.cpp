@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     setenv("SDL_DISKAUDIOFILE", DiskAudioFile(session).c_str(), 1);
+    // libcanberra finds no card: event sounds take the program's own path, to the disk file.
+    setenv("CANBERRA_DRIVER", "alsa", 1);
+    setenv("CANBERRA_DEVICE", "hw:99", 1);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     return RUN_ALL_TESTS();

@@ -1,6 +1,11 @@
 // Played through a real sound server: a PulseAudio daemon of the test's own
 // with a null sink in the 8-bit mono 22,050 Hz format, recorded from the
-// sink's monitor. Skipped where pulseaudio, parec or pactl is not installed.
+// sink's monitor. Files reach it through SDL, the warning and the default
+// sound through libcanberra, from sound themes in a data directory of the
+// test's own, chosen as a GNOME-like desktop chooses them: with GSettings,
+// here its keyfile backend. Skipped where pulseaudio, parec or pactl is not
+// installed.
+#include "platform/sound/default_tone.h"
 #include "platform/winapi.h"
 #include "sound_fixture.h"
 #include "tests/support/wait_until.h"
@@ -11,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -24,6 +30,47 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t Silence = 0x80;
+
+std::string Play(const fs::path& file) {
+    return "play:0:" + file.string();
+}
+std::string Beep(UINT type) {
+    return "beep:" + std::to_string(type);
+}
+
+// The sounds, and nothing else, one after another in the capture, each
+// between runs of silence. A sound's own leading silence can't be told from
+// the gap before it, so it is not compared.
+::testing::AssertionResult HeardInTurn(const Bytes& captured, const std::vector<Bytes>& sounds) {
+    const auto isSound = [](std::uint8_t b) { return b != Silence; };
+    auto at = captured.begin();
+    for (std::size_t k = 0; k < sounds.size(); ++k) {
+        const auto start = std::find_if(sounds[k].begin(), sounds[k].end(), isSound);
+        const auto length = sounds[k].end() - start;
+        at = std::find_if(at, captured.end(), isSound);
+        if (captured.end() - at < length)
+            return ::testing::AssertionFailure() << "sound " << k << " is cut off or missing";
+        if (!std::equal(start, sounds[k].end(), at))
+            return ::testing::AssertionFailure()
+                   << "sound " << k << " differs from what was heard at byte " << (at - captured.begin());
+        at += length;
+    }
+    if (const auto noise = std::find_if(at, captured.end(), isSound); noise != captured.end())
+        return ::testing::AssertionFailure() << "a sound more at byte " << (noise - captured.begin());
+    return ::testing::AssertionSuccess();
+}
+
+// The built-in 16-bit tone as the 8-bit sink turns it: each sample's high byte, offset to unsigned.
+Bytes ToneAsTheSinkPlaysIt() {
+    const Bytes tone = platform::DefaultTone().bytes;
+    Bytes heard(tone.size() / 2);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        std::int16_t sample;
+        std::memcpy(&sample, tone.data() + 2 * i, sizeof(sample));
+        heard[i] = static_cast<std::uint8_t>((static_cast<std::uint16_t>(sample) >> 8) ^ 0x80);
+    }
+    return heard;
+}
 
 class SoundServerTest : public ::testing::Test {
 protected:
@@ -39,7 +86,7 @@ protected:
                                                   "--channels=1", "--raw"},
                          ClientSetup(Capture()));
         ASSERT_TRUE(recorder->Running());
-        ASSERT_TRUE(WaitUntil([&] { return Recording(); })) << "the recorder did not connect";
+        ASSERT_TRUE(WaitUntil([&] { return Listed("source-outputs"); })) << "the recorder did not connect";
     }
 
     // A client of the test's server with its output in a file.
@@ -53,17 +100,29 @@ protected:
 
     fs::path Capture() const { return scratch / "capture.raw"; }
 
-    // True once the server lists the recorder's stream.
-    bool Recording() {
-        ChildProcess list({pactl.string(), "list", "short", "source-outputs"}, ClientSetup(scratch / "outputs.txt"));
-        list.Wait();
-        return !ReadBytes(scratch / "outputs.txt").empty();
+    // Everything recorded; the recorder ends here.
+    Bytes Captured() {
+        recorder->Stop(SIGINT);  // parec flushes its output on SIGINT only
+        return ReadBytes(Capture());
     }
 
-    // The probe's environment: the test's server, through SDL's PulseAudio driver.
+    // True once the server lists a stream of that kind ("sink-inputs",
+    // "source-outputs"), with that text among its properties.
+    bool Listed(const std::string& kind, const std::string& property = "") {
+        ChildProcess list({pactl.string(), "list", kind}, ClientSetup(scratch / "listed.txt"));
+        list.Wait();
+        const std::string listed = ReadText(scratch / "listed.txt");
+        return !listed.empty() && listed.find(property) != std::string::npos;
+    }
+
+    // The probe's environment: the test's server, through SDL's PulseAudio
+    // driver and libcanberra's; the desktop's settings when published.
     std::map<std::string, std::string> ProbeEnvironment() const {
         std::map<std::string, std::string> probe{{"SDL_AUDIODRIVER", "pulseaudio"},
-                                                 {"XDG_DATA_DIRS", (scratch / "share").string()}};
+                                                 {"XDG_DATA_DIRS", (scratch / "share").string()},
+                                                 {"XDG_CONFIG_HOME", (scratch / "config").string()},
+                                                 {"GSETTINGS_BACKEND", "keyfile"}};
+        if (settingsPublished) probe["GSETTINGS_SCHEMA_DIR"] = TIMBROLA_GSETTINGS_SCHEMAS;
         for (const std::string& entry : environment) {
             const std::size_t equals = entry.find('=');
             probe[entry.substr(0, equals)] = entry.substr(equals + 1);
@@ -71,9 +130,46 @@ protected:
         return probe;
     }
 
+    soundtest::ProbeRun Run(const std::vector<std::string>& commands) {
+        soundtest::ProbeRun run = soundtest::RunProbe(commands, ProbeEnvironment(), scratch.Path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errors, "");
+        return run;
+    }
+
+    // The desktop's theme and event-sounds switch, with the schema the
+    // desktop installs; without this the probe finds no schema.
+    void PublishSettings(const std::string& themeName, bool eventSounds) {
+        ASSERT_TRUE(fs::exists(fs::path(TIMBROLA_GSETTINGS_SCHEMAS) / "org.gnome.desktop.sound.gschema.xml"))
+            << "the desktop's sound schema is not installed (Debian: gsettings-desktop-schemas)";
+        fs::create_directories(scratch / "config/glib-2.0/settings");
+        std::ofstream(scratch / "config/glib-2.0/settings/keyfile")
+            << "[org/gnome/desktop/sound]\ntheme-name='" << themeName
+            << "'\nevent-sounds=" << (eventSounds ? "true" : "false") << "\n";
+        settingsPublished = true;
+    }
+
+    // A theme in the test's data directory, inheriting the themes named
+    // (',' between them, as index.theme has them).
+    void InstallTheme(const std::string& theme, const std::string& inherits) {
+        const fs::path folder = scratch / "share/sounds" / theme;
+        fs::create_directories(folder / "stereo");
+        std::ofstream(folder / "index.theme") << "[Sound Theme]\nName=" << theme << "\n"
+                                              << (inherits.empty() ? "" : "Inherits=" + inherits + "\n")
+                                              << "Directories=stereo\n\n[stereo]\nOutputProfile=stereo\n";
+    }
+
+    // A sound of 8-bit mono samples at 22,050 Hz in an installed theme; gives its samples.
+    Bytes InstallSound(const std::string& theme, const std::string& name, std::size_t count, unsigned seed) {
+        Bytes samples = soundtest::Pattern(count, 37 + 2 * seed, seed);
+        soundtest::WriteU8MonoWave(scratch / "share/sounds" / theme / "stereo" / (name + ".wav"), 22050, samples);
+        return samples;
+    }
+
     ScratchDirectory scratch{ScratchDirectory::Use::Aside};
     fs::path pactl;
     std::vector<std::string> environment;
+    bool settingsPublished = false;
     std::optional<NullSinkServer> server;
     std::optional<ChildProcess> recorder;  // ends before the server
 };
@@ -84,25 +180,192 @@ TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn) {
     soundtest::WriteU8MonoWave(scratch / "first.wav", 22050, first);
     soundtest::WriteU8MonoWave(scratch / "second.wav", 22050, second);
 
-    const soundtest::ProbeRun run = soundtest::RunProbe(
-        {"play:0:" + (scratch / "first.wav").string(), "play:0:" + (scratch / "second.wav").string()},
-        ProbeEnvironment(), scratch.Path());
-    recorder->Stop(SIGINT);  // parec flushes its output on SIGINT only
+    const soundtest::ProbeRun run = Run({Play(scratch / "first.wav"), Play(scratch / "second.wav")});
 
-    EXPECT_EQ(run.errors, "");
     ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
     EXPECT_GE(run.micros[0], 8000 * 1'000'000LL / 22050);
     EXPECT_GE(run.micros[1], 3000 * 1'000'000LL / 22050);
+    EXPECT_TRUE(HeardInTurn(Captured(), {first, second}));
+}
 
-    const Bytes captured = ReadBytes(Capture());
-    auto at = captured.begin();
-    for (const Bytes* sound : {&first, &second}) {
-        at = std::find_if(at, captured.end(), [](std::uint8_t b) { return b != Silence; });
-        ASSERT_GE(captured.end() - at, static_cast<std::ptrdiff_t>(sound->size())) << "a sound was cut off";
-        EXPECT_TRUE(std::equal(sound->begin(), sound->end(), at));
-        at += static_cast<std::ptrdiff_t>(sound->size());
+// Which sound a beep finds, through the desktop's settings and the theme chain.
+struct ChainCase {
+    const char* name;
+    UINT type;
+    std::optional<std::string> chosenTheme;                   // the desktop's theme-name; nullopt: no schema installed
+    std::vector<std::pair<std::string, std::string>> themes;  // name and what it inherits
+    std::vector<std::string> sounds;                          // "theme/name", each with samples of its own
+    std::string expected;                                     // one of the sounds, or "tone"
+};
+
+void PrintTo(const ChainCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ThemeChainTest : public SoundServerTest, public ::testing::WithParamInterface<ChainCase> {};
+
+// The probe exits right after the call, so this also shows that a beep still
+// playing is not cut off at exit.
+TEST_P(ThemeChainTest, TheBeepPlaysTheSoundTheThemeChainGives) {
+    const ChainCase& c = GetParam();
+    if (c.chosenTheme) PublishSettings(*c.chosenTheme, true);
+    for (const auto& [theme, inherits] : c.themes)
+        InstallTheme(theme, inherits);
+    std::map<std::string, Bytes> installed;
+    unsigned seed = 1;
+    for (const std::string& sound : c.sounds) {
+        const std::size_t slash = sound.find('/');
+        installed[sound] = InstallSound(sound.substr(0, slash), sound.substr(slash + 1), 2000 + 300 * seed, seed);
+        ++seed;
     }
-    EXPECT_TRUE(std::all_of(at, captured.end(), [](std::uint8_t b) { return b == Silence; }));
+
+    const soundtest::ProbeRun run = Run({Beep(c.type)});
+
+    EXPECT_EQ(run.results, std::vector<int>{TRUE});
+    const Bytes expected = c.expected == "tone" ? ToneAsTheSinkPlaysIt() : installed.at(c.expected);
+    EXPECT_TRUE(HeardInTurn(Captured(), {expected}));
+}
+
+const std::vector<std::pair<std::string, std::string>> ChildOfParent{
+    {"child", "parent"}, {"parent", ""}, {"freedesktop", ""}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ThemeChainTest,
+    ::testing::Values(
+        ChainCase{"TheChosenThemesWarning",
+                  MB_ICONEXCLAMATION,
+                  "child",
+                  ChildOfParent,
+                  {"child/dialog-warning", "parent/dialog-warning", "freedesktop/dialog-warning", "child/bell"},
+                  "child/dialog-warning"},
+        ChainCase{"AWarningOnlyInTheInheritedTheme",
+                  MB_ICONEXCLAMATION,
+                  "child",
+                  ChildOfParent,
+                  {"parent/dialog-warning", "freedesktop/dialog-warning", "child/bell"},
+                  "parent/dialog-warning"},
+        ChainCase{"TheDefaultThemeAfterTheChain",
+                  MB_ICONEXCLAMATION,
+                  "child",
+                  ChildOfParent,
+                  {"freedesktop/dialog-warning", "child/bell"},
+                  "freedesktop/dialog-warning"},
+        ChainCase{"TheBellWhereNoThemeHasAWarning",
+                  MB_ICONEXCLAMATION,
+                  "child",
+                  ChildOfParent,
+                  {"parent/bell", "freedesktop/bell"},
+                  "parent/bell"},
+        ChainCase{"NoSoundInAnyThemeIsTheBuiltInTone", MB_ICONEXCLAMATION, "child", ChildOfParent, {}, "tone"},
+        ChainCase{"AThemeNotInstalledIsTheDefaultTheme",
+                  MB_ICONEXCLAMATION,
+                  "not-installed",
+                  ChildOfParent,
+                  {"child/dialog-warning", "freedesktop/dialog-warning"},
+                  "freedesktop/dialog-warning"},
+        ChainCase{"WithoutTheDesktopsSchemaTheDefaultTheme",
+                  MB_ICONEXCLAMATION,
+                  std::nullopt,
+                  ChildOfParent,
+                  {"child/dialog-warning", "freedesktop/dialog-warning"},
+                  "freedesktop/dialog-warning"},
+        ChainCase{"OkIsTheBell", MB_OK, "child", ChildOfParent, {"child/dialog-warning", "child/bell"}, "child/bell"},
+        ChainCase{"AnyOtherTypeIsTheBell",
+                  0xFFFFFFFFu,
+                  "child",
+                  ChildOfParent,
+                  {"child/dialog-warning", "parent/bell"},
+                  "parent/bell"}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundServerTest, AFileThatCannotBePlayedGivesTheThemesBellToItsEnd) {
+    PublishSettings("child", true);
+    InstallTheme("child", "");
+    const Bytes bell = InstallSound("child", "bell", 22050, 1);
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "missing.wav")});
+
+    ASSERT_EQ(run.results, std::vector<int>{FALSE});
+    // The null sink takes in a stream a little ahead of its time, so the
+    // server may report the end of this second of sound some ms early.
+    EXPECT_GE(run.micros[0], 900'000) << "returned before the bell's end";
+    EXPECT_TRUE(HeardInTurn(Captured(), {bell}));
+}
+
+TEST_F(SoundServerTest, AWarningEndsBeforeTheNextSoundStarts) {
+    InstallTheme("freedesktop", "");
+    const Bytes warning = InstallSound("freedesktop", "dialog-warning", 6000, 2);
+    const Bytes next = soundtest::Pattern(2000, 53, 9);
+    soundtest::WriteU8MonoWave(scratch / "next.wav", 22050, next);
+
+    const soundtest::ProbeRun run = Run({Beep(MB_ICONEXCLAMATION), Play(scratch / "next.wav")});
+
+    EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
+    EXPECT_TRUE(HeardInTurn(Captured(), {warning, next}));
+}
+
+// The user asked for no event sounds: not the theme's, not the tone, not the
+// bell. The calls report what they always do, and files still play.
+TEST_F(SoundServerTest, WithEventSoundsSwitchedOffOnlyFilesAreHeard) {
+    PublishSettings("freedesktop", false);
+    InstallTheme("freedesktop", "");
+    InstallSound("freedesktop", "dialog-warning", 2000, 1);
+    InstallSound("freedesktop", "bell", 2000, 2);
+    const Bytes file = soundtest::Pattern(3000, 53, 9);
+    soundtest::WriteU8MonoWave(scratch / "file.wav", 22050, file);
+
+    const soundtest::ProbeRun run =
+        Run({Beep(MB_ICONEXCLAMATION), Beep(MB_OK), Play(scratch / "missing.wav"), Play(scratch / "file.wav")});
+
+    EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE, FALSE, TRUE}));
+    EXPECT_TRUE(HeardInTurn(Captured(), {file}));
+}
+
+// With the sounds the desktop installs, and the settings as they come: its
+// bell, heard through the sink's resampler, so as long as the bell and not
+// the built-in tone.
+TEST_F(SoundServerTest, TheInstalledThemesBellIsTheDefaultSound) {
+    const fs::path installedBell = "/usr/share/sounds/freedesktop/stereo/bell.oga";
+    SF_INFO info{};
+    SNDFILE* bellFile = sf_open(installedBell.c_str(), SFM_READ, &info);
+    if (!bellFile) GTEST_SKIP() << "no freedesktop sound theme installed (Debian: sound-theme-freedesktop)";
+    sf_close(bellFile);
+    PublishSettings("freedesktop", true);
+    std::map<std::string, std::string> probe = ProbeEnvironment();
+    probe.erase("XDG_DATA_DIRS");
+
+    const soundtest::ProbeRun run = soundtest::RunProbe({Play(scratch / "missing.wav")}, probe, scratch.Path());
+
+    EXPECT_EQ(run.results, std::vector<int>{FALSE});
+    const Bytes captured = Captured();
+    EXPECT_FALSE(HeardInTurn(captured, {ToneAsTheSinkPlaysIt()})) << "the built-in tone was played";
+    const auto isSound = [](std::uint8_t b) { return b != Silence; };
+    const auto first = std::find_if(captured.begin(), captured.end(), isSound);
+    const auto last = std::find_if(captured.rbegin(), captured.rend(), isSound).base();
+    ASSERT_LT(first, last) << "nothing was heard";
+    const double expectedFrames = static_cast<double>(info.frames) * 22050 / info.samplerate;
+    EXPECT_NEAR(static_cast<double>(last - first), expectedFrames, 0.25 * expectedFrames);
+}
+
+// The server goes away while the default sound plays: the call returns, well
+// before the sound would have ended.
+TEST_F(SoundServerTest, TheDefaultSoundEndsWhenTheServerGoesAway) {
+    InstallTheme("freedesktop", "");
+    constexpr std::size_t Minute = 60 * 22050;
+    InstallSound("freedesktop", "bell", Minute, 1);
+
+    soundtest::ProbeRun run;
+    std::thread probe(
+        [&] { run = soundtest::RunProbe({Play(scratch / "missing.wav")}, ProbeEnvironment(), scratch.Path()); });
+    const bool playing = WaitUntil([&] { return Listed("sink-inputs", "event.id = \"bell\""); });
+    recorder->Stop(SIGINT);
+    server.reset();
+    probe.join();
+
+    ASSERT_TRUE(playing) << "the bell never reached the server";
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.results, std::vector<int>{FALSE});
+    EXPECT_LT(run.micros[0], 30'000'000) << "it waited for the whole sound";
 }
 
 }  // namespace

@@ -82,9 +82,10 @@ protected:
 
 TEST_F(ProgramModules, TheProgramLinksNeitherTheSoundStackNorNcurses) {
     const std::string needed = NeededLibraries(BuiltProgram);
-    for (const char* library : {"SDL2", "sndfile", "asound", "pulse", "ncurses", "tinfo"})
+    for (const char* library : {"SDL2", "sndfile", "asound", "pulse", "canberra", "gio", "ncurses", "tinfo"})
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
-    EXPECT_NE(NeededLibraries(BuiltDirectory / SoundModule).find("SDL2"), std::string::npos);
+    for (const char* library : {"SDL2", "canberra"})
+        EXPECT_NE(NeededLibraries(BuiltDirectory / SoundModule).find(library), std::string::npos) << library;
     EXPECT_NE(NeededLibraries(BuiltDirectory / TerminalModule).find("ncurses"), std::string::npos);
 }
 

@@ -25,6 +25,9 @@ std::vector<std::string> TerminalFixture::Environment() const {
                                             "SDL_AUDIODRIVER=disk",
                                             "SDL_DISKAUDIOFILE=" + (run / "sound.raw").string(),
                                             "SDL_DISKAUDIODELAY=0"};
+    // libcanberra finds no card either: event sounds take the program's own path, to
+    // the disk file, and no sound server is started for the pane.
+    environment.insert(environment.end(), {"CANBERRA_DRIVER=alsa", "CANBERRA_DEVICE=hw:99"});
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     return environment;

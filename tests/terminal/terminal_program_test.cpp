@@ -144,7 +144,10 @@ TEST_F(TerminalProgram, OnATerminalWithoutCursorAddressingItSaysSoInOneLineAndEx
 
 TEST_F(TerminalProgram, WithNoSoundDeviceTheDefaultSoundRingsTheTerminalsBell) {
     std::ofstream(work / "Oboe.Wav") << "not a sound";  // present, so kept; undecodable, so the default sound
-    Start({TIMBROLA_PROGRAM}, 60, 12, {}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});  // a card that isn't there
+    // A card that isn't there, and for libcanberra a sound server that isn't there.
+    Start({TIMBROLA_PROGRAM}, 60, 12, {},
+          {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99", "CANBERRA_DRIVER=pulse",
+           "PULSE_SERVER=unix:" + (scratch / "no-server").string()});
     WaitUntilReady();
     EXPECT_EQ(pane->Format("#{window_bell_flag}"), "0") << "no bell before the press";
     pane->Keys({"Tab", "Space"});
