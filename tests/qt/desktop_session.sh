@@ -37,10 +37,12 @@ wait_for() {
   done
 }
 
-# Xvfb alone; exports DISPLAY.
+# Xvfb alone; exports DISPLAY. An X server resets whenever its last client leaves and drops a client
+# that connects meanwhile ("Can't open display"); the harness's short-lived clients (xwininfo, xprop)
+# would often be that last one before the window manager is up, so this one never resets.
 start_x_server() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   started+=($!)
   exec 3>&-
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -56,7 +58,8 @@ start_x_desktop() {
   # The home is fresh, but the font cache is the user's own: openbox then needn't scan every font at start.
   local cache="${XDG_CACHE_HOME:-$HOME/.cache}"
   HOME="$work/home" XDG_CACHE_HOME="$cache" openbox >"$work/openbox.log" 2>&1 &
-  started+=($!)
+  window_manager=$!
+  started+=($window_manager)
   wait_for_window_manager
 }
 
@@ -69,6 +72,8 @@ wait_for_window_manager() {
   started+=("$probe")
   managed() {
     local id
+    process_gone "$window_manager" && fail "openbox ended: $(cat "$work/openbox.log")"
+    process_gone "$probe" && fail "the window manager's probe window ended: $(cat "$work/probe.log")"
     id="$(xwininfo -name timbrola-probe 2>/dev/null | awk '/Window id:/ { print $4 }')"
     [ -n "$id" ] || return 1
     xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state' && return 0
