@@ -156,7 +156,8 @@ for name in Trumpet Oboe Clarinet; do
     cp "$work/screen.png" "$artifacts/desktop-warning.png"
     echo "screenshot: $artifacts/desktop-warning.png"
   fi
-  xdotool windowactivate --sync "$box" key Return
+  focus_window "$box"
+  xdotool key Return
   # The next box may come before a poll sees the dialog alone: wait for this box to go.
   wait_for 20 box_gone || fail "the warning box for $name stayed"
 done
@@ -211,7 +212,8 @@ heard() { [ "$(times_heard "$1")" -ge "${2:-1}" ]; }
 wait_for 20 heard "$work/run/Trumpet.Wav" || fail "the sound server never received Trumpet.Wav's samples"
 
 # Escape: nothing happens. Keys are handled in turn, so once Tab and Space have played Oboe, Escape has been handled.
-xdotool windowactivate --sync "$window" key Escape Tab space
+focus_window "$window"
+xdotool key Escape Tab space
 wait_for 20 heard "$work/run/Oboe.Wav" || fail "Tab and Space after Escape did not play Oboe"
 kill -0 "$program_pid" 2>/dev/null || fail "Escape ended the program"
 count_windows 1 || fail "Escape changed the windows"
@@ -239,7 +241,8 @@ wait_for 20 status_blank || fail "the second run did not get ready"
 # Its icon is built in as pixels: no picture is decoded, so none of Qt's image plugins is loaded.
 plugins="$(grep -o '[^ ]*/imageformats/[^ ]*' "/proc/$program_pid/maps" | sort -u || true)"
 [ -z "$plugins" ] || fail "image plugins loaded: $plugins"
-xdotool windowactivate --sync "$window" key alt+F4
+focus_window "$window"
+xdotool key alt+F4
 wait_for_exit
 
 kill -INT "$recorder"

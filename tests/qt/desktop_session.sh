@@ -86,6 +86,19 @@ wait_for_window_manager() {
   unset 'started[-1]'  # the window manager is the last one started again
 }
 
+# Activates window $1 and waits until it holds the keyboard focus, so that keys typed next reach it.
+# `xdotool windowactivate --sync` waits only until openbox names the window active (_NET_ACTIVE_WINDOW),
+# while a key goes wherever the X server's input focus is: it is that focus that is waited for.
+focus_window() {
+  focused() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    # Asked again only when openbox has not made it active (a request it got while busy elsewhere).
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] || xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    return 1
+  }
+  wait_for 20 focused "$1" || fail "window $1 never got the keyboard focus (it is on $(xdotool getwindowfocus))"
+}
+
 # PulseAudio on a private socket; exports PULSE_SERVER.
 start_sound_server() {
   HOME="$work/home" bash "$(dirname "${BASH_SOURCE[0]}")/../support/null-sink-server" "$work" >"$work/pulse.log" 2>&1 &
