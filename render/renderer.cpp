@@ -19,8 +19,8 @@ using namespace synthesis;
 
 #if defined(TIMBROLA_AVX2_PATH)
 // Most that our AVX2 sine and libm's sin() can differ, taken generously: its
-// reckoning gives below 7e-14.
-constexpr double Avx2SineError = 1e-12;
+// reckoning gives below 4.7e-9.
+constexpr double Avx2SineError = 1e-8;
 #endif
 
 #if defined(TIMBROLA_ADVSIMD_PATH)

@@ -33,7 +33,7 @@ int16_t SampleTime(int32_t n) {
     return static_cast<int16_t>(product / SampleRate);
 }
 
-double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first) {
+int FindSegment(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first) {
     const int lastSegment = pointCount - 2;
     while (first <= lastSegment && points[first + 1].time < t) {
         ++first;
@@ -42,16 +42,26 @@ double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t,
         const EnvelopePoint& from = points[j];
         const EnvelopePoint& to = points[j + 1];
         if (from.time <= t && to.time >= t) {
-            if (from.value == 0 && to.value == 0) {
-                return 0.0;  // 0 (1 - r) + 0 r, with 0 <= r <= 1
-            }
-            const auto elapsed = static_cast<int16_t>(t - from.time);
-            const auto span = static_cast<int16_t>(to.time - from.time);
-            const double r = static_cast<double>(elapsed) / span;
-            return from.value * (1 - r) + to.value * r;
+            return j;
         }
     }
-    return 0.0;
+    return -1;
+}
+
+double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first) {
+    const int j = FindSegment(points, pointCount, t, first);
+    if (j < 0) {
+        return 0.0;
+    }
+    const EnvelopePoint& from = points[j];
+    const EnvelopePoint& to = points[j + 1];
+    if (from.value == 0 && to.value == 0) {
+        return 0.0;  // 0 (1 - r) + 0 r, with 0 <= r <= 1
+    }
+    const auto elapsed = static_cast<int16_t>(t - from.time);
+    const auto span = static_cast<int16_t>(to.time - from.time);
+    const double r = static_cast<double>(elapsed) / span;
+    return from.value * (1 - r) + to.value * r;
 }
 
 int16_t PeakSum(const Instrument& instrument, int partialCount) {

@@ -33,10 +33,16 @@ struct EnvelopeCursor {
     int frequency = 0;  // first frequency segment to look at
 };
 
-// Value of an envelope at time t (ms): the first segment j with
-// points[j].time <= t <= points[j + 1].time, interpolated; 0.0 if none.
-// The scan starts at segment `first`, which is moved past every segment that
-// ends before t: while t does not decrease, none of those can match again.
+// The segment an envelope's value at time t (ms) is interpolated on: the
+// first segment j with points[j].time <= t <= points[j + 1].time, or -1 if
+// there is none. The scan starts at segment `first`, which is moved past
+// every segment that ends before t: while t does not decrease, none of those
+// can match again.
+int FindSegment(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first);
+
+// Value of an envelope at time t (ms): on the segment FindSegment gives,
+// from (1 - r) + to r with r = (t - from's time) / (to's time - from's time);
+// 0.0 where it gives -1 or both values are 0.
 double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first);
 
 // Sum of the partials' amplitude peaks, each peak taken from 0 up, in 16 bits.

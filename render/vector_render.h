@@ -1,32 +1,36 @@
 // The vector path, included once by each file that compiles it for one
-// vector unit, after every other header: only what is defined here is
-// compiled for that unit, and all of it has internal linkage, so no copy
-// built for a wider unit can stand in for another file's at link time.
+// vector unit, after every other header: only what is defined here, and the
+// sine of four lanes that file adds, is compiled for that unit, and all of it
+// has internal linkage, so no copy built for a wider unit can stand in for
+// another file's at link time.
 //
-// A stretch of a few milliseconds at a time, small enough that its phases
-// and terms stay in the L1 cache:
+// A stretch of a few milliseconds at a time:
 //  1. every partial's envelopes are looked up once per millisecond, as on
 //     the exact path;
-//  2. the phases are stepped with the exact path's additions and wrap, four
-//     partials to a vector and every vector in the same loop, so that the
-//     partials' serial chains run side by side; each sample's phases are kept;
-//  3. the vector sine takes the phases of every millisecond in which a
-//     group of four has a sounding partial, and each sine is weighted by its
-//     amplitude;
-//  4. four samples at a time, each sample's terms are added in partial
-//     order, exactly as the exact path adds them;
-//  5. each sample's value v = 127 (1 + s / S) is checked against a bound on
-//     how far the vector sine can have moved it: within that bound of an
-//     integer, the sample is taken again with sin() for every partial, in
-//     partial order.
+//  2. sample by sample, in one pass and in registers, the phases are stepped
+//     with the exact path's additions and wrap, four partials to a vector and
+//     every vector side by side, so that the partials' serial chains overlap;
+//     each sounding group's phases go through the vector sine and are
+//     weighted by their amplitudes;
+//  3. every four samples, their terms are turned so that a vector holds one
+//     partial's terms of the four, and each sample's terms are added in
+//     partial order, exactly as the exact path adds them; v = 127 (1 + s / S)
+//     gives the bytes;
+//  4. each sample's v is checked against a bound on how far the vector sine
+//     can have moved it: if any lies within that bound of an integer, the
+//     stretch's phases are stepped again, kept, and each such sample is taken
+//     again with sin() for every partial, in partial order.
 // A silent partial's term is sin * 0.0, +0.0 or -0.0, which leaves a sum
-// that starts at +0.0 as the exact path leaves it.
+// that starts at +0.0 as the exact path leaves it; a group silent through a
+// whole stretch adds nothing and only has its phases stepped.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "render/render_paths.h"
 #include "render/renderer.h"
@@ -42,8 +46,8 @@ using Lanes = double __attribute__((vector_size(32)));
 constexpr int Width = 4;
 constexpr int MaxGroups = (PhaseTableSize + Width - 1) / Width;
 
-// Milliseconds per stretch: their phases and terms, 35 KB, fit the L1 cache.
-constexpr int VectorStretchMillis = 4;
+// Milliseconds per stretch.
+constexpr int VectorStretchMillis = 8;
 
 // Most samples of a stretch, a multiple of Width.
 constexpr int32_t VectorStretchCapacity = VectorStretchMillis * BlockCapacity;
@@ -51,92 +55,176 @@ static_assert(VectorStretchCapacity % Width == 0);
 
 // What one stretch works on.
 struct StretchWork {
-    Lanes phase[MaxGroups][VectorStretchCapacity];  // each sample's phases, lane l of group g is partial 4 g + l
-    Lanes term[MaxGroups][VectorStretchCapacity];   // sine times amplitude, same layout
-    Lanes amplitude[MaxGroups][VectorStretchMillis];
-    Lanes step[MaxGroups][VectorStretchMillis];  // radians per sample
-    double sum[VectorStretchCapacity];           // each sample's sum of its terms
-    double bound[VectorStretchCapacity];         // how far v of each sample can lie from the exact path's
+    Lanes amplitude[MaxGroups][VectorStretchMillis];  // lane l of group g is partial 4 g + l
+    Lanes step[MaxGroups][VectorStretchMillis];       // radians per sample
+    bool sounding[MaxGroups];                         // a partial of the group sounds in the stretch
+    double sum[VectorStretchCapacity];                // each sample's sum of its terms
+    double bound[VectorStretchCapacity];              // how far v of each sample can lie from the exact path's
+    Lanes phase[MaxGroups][VectorStretchCapacity];    // each sample's phases, kept only to take samples again
 };
 
-// Steps the phases of Groups groups through the stretch, keeping each
-// sample's: phase + step, less two pi where that reaches two pi, as Advance
-// does it.
-template <int Groups>
-void StepPhases(StretchWork& work, const Stretch& stretch, Lanes* phases) {
+// One phase step as Advance takes it: phase + step, less two pi where that
+// reaches two pi. The difference from two pi is negative exactly where the
+// sum is below it (it is never -0.0, and a NaN stays the same NaN either
+// way), so its sign alone can choose, with no comparison.
+inline Lanes StepPhase(Lanes phase, Lanes step) {
     const Lanes twoPi = {TwoPi, TwoPi, TwoPi, TwoPi};
+    const Lanes stepped = phase + step;
+    const Lanes wrapped = stepped - twoPi;
+#if defined(__AVX2__)
+    return _mm256_blendv_pd(wrapped, stepped, wrapped);
+#else
+    return wrapped < 0.0 ? stepped : wrapped;
+#endif
+}
+
+// Steps the phases of the groups through the stretch, keeping each sample's,
+// for taking samples again.
+void KeepPhases(int groups, StretchWork& work, const Stretch& stretch, Lanes* phases) {
+    for (int m = 0; m < stretch.millis; ++m) {
+        for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
+            for (int g = 0; g < groups; ++g) {
+                work.phase[g][i] = phases[g];
+                phases[g] = StepPhase(phases[g], work.step[g][m]);
+            }
+        }
+    }
+}
+
+// The bytes of four samples from their sums, v = 127 (1 + s / S) as
+// OutputByte takes it, and whether any v lies within its bound of an
+// integer, where the vector sine could have moved it across.
+class ByteWriter {
+public:
+    explicit ByteWriter(int16_t peakSum) {
+        const double s = peakSum;
+        peak_ = Lanes{s, s, s, s};
+    }
+
+    // Writes count (1 to 4) bytes of samples i, i + 1, ... from their sums.
+    void Write(StretchWork& work, int32_t i, int count, Lanes sum, uint8_t* out) {
+        using Ints = int32_t __attribute__((vector_size(16)));
+        using Bytes = uint8_t __attribute__((vector_size(4)));
+        // Added and taken away again, it rounds any |v| below 2^51 to the
+        // nearest integer, as nearbyint() does.
+        constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
+        const Lanes shift = {Shift, Shift, Shift, Shift};
+        const Lanes one = {1.0, 1.0, 1.0, 1.0};
+        const Lanes scale = {127.0, 127.0, 127.0, 127.0};
+        __builtin_memcpy(work.sum + i, &sum, sizeof sum);
+        const Lanes v = scale * (one + sum / peak_);
+        const Lanes offset = v - ((v + shift) - shift);
+        Lanes bound;
+        __builtin_memcpy(&bound, work.bound + i, sizeof bound);
+        const Lanes near = {-1.0, -1.0, -1.0, -1.0};
+        nearest_ = (offset < 0.0 ? -offset : offset) <= bound ? near : nearest_;
+        const Bytes bytes = __builtin_convertvector(__builtin_convertvector(v, Ints), Bytes);
+        if (count == Width) {
+            __builtin_memcpy(out + i, &bytes, sizeof bytes);
+        } else {
+            for (int l = 0; l < count; ++l) {
+                out[i + l] = bytes[l];
+            }
+        }
+    }
+
+    bool AnyNear() const {
+        return nearest_[0] != 0.0 || nearest_[1] != 0.0 || nearest_[2] != 0.0 || nearest_[3] != 0.0;
+    }
+
+private:
+    Lanes peak_;
+    Lanes nearest_ = {};  // -1 in a lane that has had a sample near an integer
+};
+
+// Renders one stretch of Groups groups, in one pass, and steps their phases
+// through it; returns whether a sample lies near an integer (see ByteWriter).
+// S must not be 0.
+template <int Groups, typename Sine>
+bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lanes* phases, int lastGroupPartials,
+                int16_t peakSum, uint8_t* out) {
+    const int32_t length = stretch.begin[stretch.millis];
     Lanes phase[Groups];
+    Lanes step[Groups] = {};
+    Lanes amplitude[Groups] = {};
+    Lanes terms[Groups][Width];
     for (int g = 0; g < Groups; ++g) {
         phase[g] = phases[g];
     }
-    for (int m = 0; m < stretch.millis; ++m) {
-        Lanes step[Groups];
-        for (int g = 0; g < Groups; ++g) {
-            step[g] = work.step[g][m];
-        }
-        for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
-            // Unrolled, so that every group's phase stays in a register and
-            // the chains do not pass through memory.
-#pragma GCC unroll 6
+    int m = -1;
+    int32_t nextMillisecond = 0;
+    // Sample i's terms into slot of terms, and every phase one step on.
+    const auto stepSample = [&](int32_t i, int slot) __attribute__((always_inline)) {
+        if (i == nextMillisecond) {
+            ++m;
+            nextMillisecond = stretch.begin[m + 1];
             for (int g = 0; g < Groups; ++g) {
-                work.phase[g][i] = phase[g];
-                const Lanes stepped = phase[g] + step[g];
-                phase[g] = stepped >= twoPi ? stepped - twoPi : stepped;
+                step[g] = work.step[g][m];
+                amplitude[g] = work.amplitude[g][m];
             }
         }
+#pragma GCC unroll 6
+        for (int g = 0; g < Groups; ++g) {
+            if (work.sounding[g]) {
+                terms[g][slot] = sine(phase[g]) * amplitude[g];
+            }
+            phase[g] = StepPhase(phase[g], step[g]);
+        }
+    };
+    // The sums of four samples, each in partial order: lane l of the turned
+    // vector l holds partial 4 g + l's terms of the four.
+    const auto sumTerms = [&]() __attribute__((always_inline)) {
+        Lanes sum = {};
+#pragma GCC unroll 6
+        for (int g = 0; g < Groups; ++g) {
+            if (!work.sounding[g]) {
+                continue;
+            }
+            const Lanes* rows = terms[g];
+            const Lanes low0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 2, 6);
+            const Lanes high0 = __builtin_shufflevector(rows[0], rows[1], 1, 5, 3, 7);
+            const Lanes low1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 2, 6);
+            const Lanes high1 = __builtin_shufflevector(rows[2], rows[3], 1, 5, 3, 7);
+            const int partials = g == Groups - 1 ? lastGroupPartials : Width;
+            sum = sum + __builtin_shufflevector(low0, low1, 0, 1, 4, 5);
+            if (partials > 1) {
+                sum = sum + __builtin_shufflevector(high0, high1, 0, 1, 4, 5);
+            }
+            if (partials > 2) {
+                sum = sum + __builtin_shufflevector(low0, low1, 2, 3, 6, 7);
+            }
+            if (partials > 3) {
+                sum = sum + __builtin_shufflevector(high0, high1, 2, 3, 6, 7);
+            }
+        }
+        return sum;
+    };
+
+    ByteWriter writer(peakSum);
+    int32_t i = 0;
+    for (; i + Width <= length; i += Width) {
+        stepSample(i, 0);
+        stepSample(i + 1, 1);
+        stepSample(i + 2, 2);
+        stepSample(i + 3, 3);
+        writer.Write(work, i, Width, sumTerms(), out);
+    }
+    if (i < length) {
+        const int count = static_cast<int>(length - i);
+        for (int g = 0; g < Groups; ++g) {
+            for (int slot = count; slot < Width; ++slot) {
+                terms[g][slot] = Lanes{};
+            }
+        }
+        for (int slot = 0; slot < count; ++slot) {
+            stepSample(i + slot, slot);
+        }
+        writer.Write(work, i, count, sumTerms(), out);
     }
     for (int g = 0; g < Groups; ++g) {
         phases[g] = phase[g];
     }
-}
-
-// StepPhases for a group count known only at run time.
-void StepPhases(int groups, StretchWork& work, const Stretch& stretch, Lanes* phases) {
-    switch (groups) {
-    case 1:
-        return StepPhases<1>(work, stretch, phases);
-    case 2:
-        return StepPhases<2>(work, stretch, phases);
-    case 3:
-        return StepPhases<3>(work, stretch, phases);
-    case 4:
-        return StepPhases<4>(work, stretch, phases);
-    case 5:
-        return StepPhases<5>(work, stretch, phases);
-    case 6:
-        return StepPhases<6>(work, stretch, phases);
-    default:
-        return;
-    }
-}
-static_assert(MaxGroups == 6);
-
-// The terms of every group over the stretch, zero past its end.
-void ComputeTerms(int groups, StretchWork& work, const Stretch& stretch, const BlockSine& sine) {
-    const Lanes silent = {};
-    const int32_t length = stretch.begin[stretch.millis];
-    const int32_t padded = (length + Width - 1) / Width * Width;
-    for (int g = 0; g < groups; ++g) {
-        for (int m = 0; m < stretch.millis; ++m) {
-            const int32_t begin = stretch.begin[m];
-            const int32_t end = stretch.begin[m + 1];
-            const Lanes a = work.amplitude[g][m];
-            if (a[0] == 0.0 && a[1] == 0.0 && a[2] == 0.0 && a[3] == 0.0) {
-                for (int32_t i = begin; i < end; ++i) {
-                    work.term[g][i] = silent;
-                }
-                continue;
-            }
-            sine.compute(reinterpret_cast<const double*>(work.phase[g] + begin),
-                         reinterpret_cast<double*>(work.term[g] + begin), (end - begin) * Width);
-            for (int32_t i = begin; i < end; ++i) {
-                work.term[g][i] = work.term[g][i] * a;
-            }
-        }
-        for (int32_t i = length; i < padded; ++i) {
-            work.term[g][i] = silent;
-        }
-    }
+    return writer.AnyNear();
 }
 
 // How far v = 127 (1 + s / S) of a sample can lie from the exact path's, at
@@ -176,56 +264,6 @@ void FillBounds(StretchWork& work, const Stretch& stretch, int groups, int16_t p
     }
 }
 
-// The bytes of the stretch's samples: each sample's sum s of its terms, in
-// partial order, four samples at a time, and from it v = 127 (1 + s / S) as
-// OutputByte takes it; the terms of four samples are turned so that a vector
-// holds one partial's terms of the four. Returns whether v of any sample lies
-// within its bound of an integer, where the vector sine could have moved it
-// across; S must not be 0.
-bool WriteSums(int groups, StretchWork& work, int32_t length, int16_t peakSum, uint8_t* out) {
-    using Ints = int32_t __attribute__((vector_size(16)));
-    using Bytes = uint8_t __attribute__((vector_size(4)));
-    // Added and taken away again, it rounds any |v| below 2^51 to the nearest
-    // integer, as nearbyint() does.
-    constexpr double RoundingShift = 6755399441055744.0;  // 2^52 + 2^51
-    const Lanes shift = {RoundingShift, RoundingShift, RoundingShift, RoundingShift};
-    const double s = peakSum;
-    const Lanes peak = {s, s, s, s};
-    const Lanes one = {1.0, 1.0, 1.0, 1.0};
-    const Lanes scale = {127.0, 127.0, 127.0, 127.0};
-    const Lanes near = {-1.0, -1.0, -1.0, -1.0};
-    Lanes nearest = {};  // -1 in a lane that has had a sample near an integer
-    for (int32_t i = 0; i < length; i += Width) {
-        Lanes sum = {};
-        for (int g = 0; g < groups; ++g) {
-            const Lanes* rows = work.term[g] + i;
-            const Lanes low0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 2, 6);
-            const Lanes high0 = __builtin_shufflevector(rows[0], rows[1], 1, 5, 3, 7);
-            const Lanes low1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 2, 6);
-            const Lanes high1 = __builtin_shufflevector(rows[2], rows[3], 1, 5, 3, 7);
-            sum = sum + __builtin_shufflevector(low0, low1, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector(high0, high1, 0, 1, 4, 5);
-            sum = sum + __builtin_shufflevector(low0, low1, 2, 3, 6, 7);
-            sum = sum + __builtin_shufflevector(high0, high1, 2, 3, 6, 7);
-        }
-        __builtin_memcpy(work.sum + i, &sum, sizeof sum);
-        const Lanes v = scale * (one + sum / peak);
-        const Lanes offset = v - ((v + shift) - shift);
-        Lanes bound;
-        __builtin_memcpy(&bound, work.bound + i, sizeof bound);
-        nearest = (offset < 0.0 ? -offset : offset) <= bound ? near : nearest;
-        const Bytes bytes = __builtin_convertvector(__builtin_convertvector(v, Ints), Bytes);
-        if (i + Width <= length) {
-            __builtin_memcpy(out + i, &bytes, sizeof bytes);
-        } else {
-            for (int32_t l = 0; i + l < length; ++l) {
-                out[i + l] = bytes[l];
-            }
-        }
-    }
-    return nearest[0] != 0.0 || nearest[1] != 0.0 || nearest[2] != 0.0 || nearest[3] != 0.0;
-}
-
 // Sample i of the stretch exactly, with sin() for every sounding partial in
 // partial order.
 uint8_t ExactSample(const StretchWork& work, int partialCount, int m, int32_t i, int16_t peakSum) {
@@ -240,18 +278,49 @@ uint8_t ExactSample(const StretchWork& work, int partialCount, int m, int32_t i,
 }
 
 // Takes again with sin() each sample whose v lies within its bound of an
-// integer. Rare: the bytes are then those of the exact path throughout.
+// integer, from the phases kept. Rare: the bytes are then those of the exact
+// path throughout.
 void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int partialCount, int16_t peakSum,
                        uint8_t* out) {
     for (int m = 0; m < stretch.millis; ++m) {
         for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
-            // As WriteSums takes v.
+            // As ByteWriter takes v.
             const double v = 127.0 * (1.0 + work.sum[i] / peakSum);
             if (std::abs(v - std::nearbyint(v)) <= work.bound[i]) {
                 out[i] = ExactSample(work, partialCount, m, i, peakSum);
             }
         }
     }
+}
+
+// Renders one stretch of Groups groups from phases, which it steps through
+// the stretch, taking near samples again when guarded.
+template <int Groups, typename Sine>
+void RenderStretch(const Sine& sine, Guard guard, StretchWork& work, const Stretch& stretch, Lanes* phases,
+                   int partialCount, int16_t peakSum, uint8_t* out) {
+    Lanes start[Groups];
+    for (int g = 0; g < Groups; ++g) {
+        start[g] = phases[g];
+    }
+    if (SumStretch<Groups>(sine, work, stretch, phases, partialCount - (Groups - 1) * Width, peakSum, out) &&
+        guard == Guard::On) {
+        KeepPhases(Groups, work, stretch, start);
+        RetakeNearSamples(work, stretch, partialCount, peakSum, out);
+    }
+}
+
+// RenderStretch for each group count from 1 to MaxGroups, at Groups - 1.
+template <typename Sine, int... Counts>
+constexpr auto StretchRenderers(std::integer_sequence<int, Counts...>) {
+    return std::array{&RenderStretch<Counts + 1, Sine>...};
+}
+
+// RenderStretch for a group count known only at run time, 1 to MaxGroups.
+template <typename Sine>
+void RenderStretch(int groups, const Sine& sine, Guard guard, StretchWork& work, const Stretch& stretch, Lanes* phases,
+                   int partialCount, int16_t peakSum, uint8_t* out) {
+    static constexpr auto renderers = StretchRenderers<Sine>(std::make_integer_sequence<int, MaxGroups>{});
+    renderers[groups - 1](sine, guard, work, stretch, phases, partialCount, peakSum, out);
 }
 
 // Whether every phase is small enough for the vector sine's bound to hold
@@ -265,8 +334,94 @@ bool PhasesInRange(const double* phases, int partialCount) {
     return true;
 }
 
-void RenderVector(const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
-                  double (&phases)[PhaseTableSize]) {
+// An envelope's values at four milliseconds whose times t to t + 3 follow
+// one another, as EnvelopeValue gives them, when the segment it takes for t
+// is the one its scan starts at and reaches to t + 3: then it takes that one
+// for all four, and the four divisions go side by side. Returns false, with
+// first as it was, when they do not lie so.
+bool FourOnOneSegment(const EnvelopePoint* points, int16_t pointCount, const int16_t* times, int& first,
+                      Lanes& values) {
+    const int t = times[0];
+    if (times[1] != t + 1 || times[2] != t + 2 || times[3] != t + 3) {
+        return false;
+    }
+    int scan = first;
+    const int j = FindSegment(points, pointCount, times[0], scan);
+    if (j < 0 || j != scan || points[j + 1].time < t + 3) {
+        return false;
+    }
+    const double from = points[j].value;
+    const double to = points[j + 1].value;
+    const int elapsed = t - points[j].time;
+    const int span = points[j + 1].time - points[j].time;
+    if (span > std::numeric_limits<int16_t>::max()) {
+        return false;  // EnvelopeValue's 16-bit span would wrap
+    }
+    first = scan;
+    if (from == 0.0 && to == 0.0) {
+        values = Lanes{};
+        return true;
+    }
+    const Lanes one = {1.0, 1.0, 1.0, 1.0};
+    const Lanes r = Lanes{0.0 + elapsed, 1.0 + elapsed, 2.0 + elapsed, 3.0 + elapsed} / span;
+    values = from * (one - r) + to * r;
+    return true;
+}
+
+// Looks up every partial's envelopes over the stretch into work, in groups of
+// four, as LookUpEnvelopes does, four milliseconds at once where they lie on
+// one segment; the lanes past the last partial are silent and held at phase 0.
+void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int partialCount, int groups,
+                          const Stretch& stretch, EnvelopeCursor* cursors) {
+    const Lanes stepPerHertz = {PhaseStepPerHertz, PhaseStepPerHertz, PhaseStepPerHertz, PhaseStepPerHertz};
+    for (int k = 0; k < groups * Width; ++k) {
+        Lanes* amplitudes = work.amplitude[k / Width];
+        Lanes* steps = work.step[k / Width];
+        const int lane = k % Width;
+        if (k >= partialCount) {
+            for (int m = 0; m < stretch.millis; ++m) {
+                amplitudes[m][lane] = steps[m][lane] = 0.0;
+            }
+            continue;
+        }
+        const Partial& partial = instrument.partials[k];
+        EnvelopeCursor& cursor = cursors[k];
+        for (int m = 0; m < stretch.millis;) {
+            if (stretch.timeFell[m]) {
+                cursor = EnvelopeCursor{};
+            }
+            Lanes amplitude;
+            Lanes frequency;
+            const int16_t* times = stretch.times + m;
+            if (m + Width <= stretch.millis &&
+                FourOnOneSegment(partial.ampPoints, partial.ampPointCount, times, cursor.amplitude, amplitude) &&
+                FourOnOneSegment(partial.freqPoints, partial.freqPointCount, times, cursor.frequency, frequency)) {
+                const Lanes step = frequency * stepPerHertz;
+                for (int q = 0; q < Width; ++q) {
+                    amplitudes[m + q][lane] = amplitude[q];
+                    steps[m + q][lane] = step[q];
+                }
+                m += Width;
+                continue;
+            }
+            amplitudes[m][lane] = EnvelopeValue(partial.ampPoints, partial.ampPointCount, times[0], cursor.amplitude);
+            steps[m][lane] = EnvelopeValue(partial.freqPoints, partial.freqPointCount, times[0], cursor.frequency) *
+                             PhaseStepPerHertz;
+            ++m;
+        }
+    }
+    for (int g = 0; g < groups; ++g) {
+        work.sounding[g] = false;
+        for (int m = 0; m < stretch.millis; ++m) {
+            const Lanes a = work.amplitude[g][m];
+            work.sounding[g] = work.sounding[g] || a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0;
+        }
+    }
+}
+
+template <typename Sine>
+void RenderVectorWith(const Sine& sine, double sineError, Guard guard, Instrument instrument, uint8_t* buffer,
+                      int32_t sampleCount, double (&phases)[PhaseTableSize]) {
     const int partialCount =
         instrument.partialCount < 0
             ? 0
@@ -274,7 +429,7 @@ void RenderVector(const BlockSine& sine, Guard guard, Instrument instrument, uin
     const int groups = (partialCount + Width - 1) / Width;
     const int16_t peakSum = PeakSum(instrument, partialCount);
     EnvelopeCursor cursors[PhaseTableSize];
-    int16_t previousTime = INT16_MIN;
+    int16_t previousTime = std::numeric_limits<int16_t>::min();
     StretchWork work;
 
     for (int32_t start = 0; start < sampleCount;) {
@@ -285,38 +440,46 @@ void RenderVector(const BlockSine& sine, Guard guard, Instrument instrument, uin
             start += length;
             continue;
         }
+        LookUpGroupEnvelopes(work, instrument, partialCount, groups, stretch, cursors);
         Lanes lanePhases[MaxGroups] = {};
         for (int k = 0; k < partialCount; ++k) {
-            double amplitude[VectorStretchMillis];
-            double step[VectorStretchMillis];
-            LookUpEnvelopes(instrument.partials[k], stretch, cursors[k], amplitude, step);
-            for (int m = 0; m < stretch.millis; ++m) {
-                work.amplitude[k / Width][m][k % Width] = amplitude[m];
-                work.step[k / Width][m][k % Width] = step[m];
-            }
             lanePhases[k / Width][k % Width] = phases[k];
         }
-        // The lanes past the last partial: silent and held at phase 0.
-        for (int k = partialCount; k < groups * Width; ++k) {
-            for (int m = 0; m < stretch.millis; ++m) {
-                work.amplitude[k / Width][m][k % Width] = 0.0;
-                work.step[k / Width][m][k % Width] = 0.0;
-            }
+        if (peakSum == 0) {
+            // Every byte is silence; only the phases move.
+            KeepPhases(groups, work, stretch, lanePhases);
+            std::fill(buffer + start, buffer + start + length, SilenceByte);
+        } else {
+            FillBounds(work, stretch, groups, peakSum, sineError);
+            RenderStretch(groups, sine, guard, work, stretch, lanePhases, partialCount, peakSum, buffer + start);
         }
-        StepPhases(groups, work, stretch, lanePhases);
         for (int k = 0; k < partialCount; ++k) {
             phases[k] = lanePhases[k / Width][k % Width];
         }
-        ComputeTerms(groups, work, stretch, sine);
-        if (peakSum == 0) {
-            std::fill(buffer + start, buffer + start + length, SilenceByte);
-        } else {
-            FillBounds(work, stretch, groups, peakSum, sine.maxError);
-            if (WriteSums(groups, work, length, peakSum, buffer + start) && guard == Guard::On) {
-                RetakeNearSamples(work, stretch, partialCount, peakSum, buffer + start);
-            }
-        }
         start += length;
+    }
+}
+
+// Four sines through a block sine of the caller's.
+struct ThroughBlockSine {
+    void (*compute)(const double* phases, double* sines, int32_t count);
+
+    Lanes operator()(Lanes phases) const {
+        Lanes sines;
+        compute(reinterpret_cast<const double*>(&phases), reinterpret_cast<double*>(&sines), Width);
+        return sines;
+    }
+};
+
+// The vector path with the including file's sine of four lanes, NativeSine,
+// whose block form is native; any other block sine is taken through it.
+template <typename NativeSine>
+void RenderVector(void (*native)(const double*, double*, int32_t), const BlockSine& sine, Guard guard,
+                  Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    if (sine.compute == native) {
+        RenderVectorWith(NativeSine{}, sine.maxError, guard, instrument, buffer, sampleCount, phases);
+    } else {
+        RenderVectorWith(ThroughBlockSine{sine.compute}, sine.maxError, guard, instrument, buffer, sampleCount, phases);
     }
 }
 

@@ -5,6 +5,24 @@
 #include "render/vector_paths.h"
 #include "render/vector_render.h"
 
+namespace {
+
+// SLEEF's sine two lanes at a time, for the vector path's four.
+struct AdvSimdSine {
+    Lanes operator()(Lanes phases) const {
+        double in[Width];
+        double out[Width];
+        __builtin_memcpy(in, &phases, sizeof in);
+        vst1q_f64(out, Sleef_sind2_u35advsimd(vld1q_f64(in)));
+        vst1q_f64(out + 2, Sleef_sind2_u35advsimd(vld1q_f64(in + 2)));
+        Lanes sines;
+        __builtin_memcpy(&sines, out, sizeof sines);
+        return sines;
+    }
+};
+
+}  // namespace
+
 void SineAdvSimd(const double* phases, double* sines, int32_t count) {
     for (int32_t i = 0; i < count; i += 2) {
         vst1q_f64(sines + i, Sleef_sind2_u35advsimd(vld1q_f64(phases + i)));
@@ -13,5 +31,5 @@ void SineAdvSimd(const double* phases, double* sines, int32_t count) {
 
 void RenderVectorAdvSimd(const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer,
                          int32_t sampleCount, double (&phases)[PhaseTableSize]) {
-    RenderVector(sine, guard, instrument, buffer, sampleCount, phases);
+    RenderVector<AdvSimdSine>(SineAdvSimd, sine, guard, instrument, buffer, sampleCount, phases);
 }

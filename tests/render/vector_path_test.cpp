@@ -111,10 +111,10 @@ TEST(VectorPath, ACpuWithoutTheVectorUnitsGetsTheExactPath) {
     EXPECT_TRUE(std::equal(referencePhases, referencePhases + PhaseTableSize, table.phases));
 }
 
-// A vector sine 1e-10 below sin(): a hundred times the largest error a vector
+// A vector sine 1e-6 below sin(): a hundred times the largest error a vector
 // path's sine is documented to have, and declared as its error, as a sine's
 // bound must be.
-constexpr double WrongSineError = 1e-10;
+constexpr double WrongSineError = 1e-6;
 void WrongSine(const double* phases, double* sines, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         sines[i] = std::sin(phases[i]) - WrongSineError;
