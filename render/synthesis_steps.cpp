@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace synthesis {
 namespace {
@@ -31,21 +32,6 @@ double Advance(double phase, double step) {
 int16_t SampleTime(int32_t n) {
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(n) * 1000u);
     return static_cast<int16_t>(product / SampleRate);
-}
-
-int FindSegment(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first) {
-    const int lastSegment = pointCount - 2;
-    while (first <= lastSegment && points[first + 1].time < t) {
-        ++first;
-    }
-    for (int j = first; j <= lastSegment; ++j) {
-        const EnvelopePoint& from = points[j];
-        const EnvelopePoint& to = points[j + 1];
-        if (from.time <= t && to.time >= t) {
-            return j;
-        }
-    }
-    return -1;
 }
 
 double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first) {
@@ -85,6 +71,10 @@ uint8_t OutputByte(double sum, int16_t peakSum) {
     return static_cast<uint8_t>(static_cast<int32_t>(v));
 }
 
+// Below this sample, the times of it and the next BlockCapacity samples
+// neither wrap in 32 bits nor in 16: SampleTime(n) = floor(n 1000 / 22050).
+constexpr int32_t PlainTimeLimit = std::numeric_limits<int16_t>::max() * (SampleRate / 1000) - 2 * BlockCapacity;
+
 Stretch LayOutStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t& previousTime) {
     Stretch stretch;
     int32_t n = start;
@@ -95,8 +85,14 @@ Stretch LayOutStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t
         stretch.begin[stretch.millis] = n - start;
         previousTime = t;
         int32_t length = 1;
-        while (length < BlockCapacity && length < sampleCount - n && SampleTime(n + length) == t) {
-            ++length;
+        if (n >= 0 && n < PlainTimeLimit) {
+            // The first sample of the next millisecond, t + 1, by ceiling division.
+            const int32_t next = ((t + 1) * SampleRate + 999) / 1000;
+            length = std::min({next - n, BlockCapacity, sampleCount - n});
+        } else {
+            while (length < BlockCapacity && length < sampleCount - n && SampleTime(n + length) == t) {
+                ++length;
+            }
         }
         n += length;
         ++stretch.millis;

@@ -38,7 +38,20 @@ struct EnvelopeCursor {
 // there is none. The scan starts at segment `first`, which is moved past
 // every segment that ends before t: while t does not decrease, none of those
 // can match again.
-int FindSegment(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first);
+inline int FindSegment(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first) {
+    const int lastSegment = pointCount - 2;
+    while (first <= lastSegment && points[first + 1].time < t) {
+        ++first;
+    }
+    for (int j = first; j <= lastSegment; ++j) {
+        const EnvelopePoint& from = points[j];
+        const EnvelopePoint& to = points[j + 1];
+        if (from.time <= t && to.time >= t) {
+            return j;
+        }
+    }
+    return -1;
+}
 
 // Value of an envelope at time t (ms): on the segment FindSegment gives,
 // from (1 - r) + to r with r = (t - from's time) / (to's time - from's time);

@@ -47,7 +47,7 @@ constexpr int Width = 4;
 constexpr int MaxGroups = (PhaseTableSize + Width - 1) / Width;
 
 // Milliseconds per stretch.
-constexpr int VectorStretchMillis = 8;
+constexpr int VectorStretchMillis = 16;
 
 // Most samples of a stretch, a multiple of Width.
 constexpr int32_t VectorStretchCapacity = VectorStretchMillis * BlockCapacity;
@@ -334,46 +334,66 @@ bool PhasesInRange(const double* phases, int partialCount) {
     return true;
 }
 
-// An envelope's values at four milliseconds whose times t to t + 3 follow
-// one another, as EnvelopeValue gives them, when the segment it takes for t
-// is the one its scan starts at and reaches to t + 3: then it takes that one
-// for all four, and the four divisions go side by side. Returns false, with
-// first as it was, when they do not lie so.
-bool FourOnOneSegment(const EnvelopePoint* points, int16_t pointCount, const int16_t* times, int& first,
-                      Lanes& values) {
-    const int t = times[0];
-    if (times[1] != t + 1 || times[2] != t + 2 || times[3] != t + 3) {
-        return false;
-    }
-    int scan = first;
-    const int j = FindSegment(points, pointCount, times[0], scan);
-    if (j < 0 || j != scan || points[j + 1].time < t + 3) {
-        return false;
-    }
-    const double from = points[j].value;
-    const double to = points[j + 1].value;
-    const int elapsed = t - points[j].time;
-    const int span = points[j + 1].time - points[j].time;
-    if (span > std::numeric_limits<int16_t>::max()) {
-        return false;  // EnvelopeValue's 16-bit span would wrap
-    }
-    first = scan;
-    if (from == 0.0 && to == 0.0) {
-        values = Lanes{};
-        return true;
-    }
+// Most milliseconds of one envelope taken at once, on one segment.
+constexpr int EnvelopeWindow = 2 * Width;
+
+// One envelope of a partial over the stretch, as EnvelopeValue gives it times
+// scale, into lane `lane` of values, one vector per millisecond. Up to
+// EnvelopeWindow milliseconds whose times t, t + 1, ... lie on the segment
+// that it takes for t, when that is the one its scan starts at, are taken
+// at once: it takes that one for each, and their divisions go side by side.
+void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stretch& stretch, int& first, double scale,
+                    Lanes* values, int lane) {
     const Lanes one = {1.0, 1.0, 1.0, 1.0};
-    const Lanes r = Lanes{0.0 + elapsed, 1.0 + elapsed, 2.0 + elapsed, 3.0 + elapsed} / span;
-    values = from * (one - r) + to * r;
-    return true;
+    const Lanes counting = {0.0, 1.0, 2.0, 3.0};
+    for (int m = 0; m < stretch.millis;) {
+        if (stretch.timeFell[m]) {
+            first = 0;
+        }
+        const int t = stretch.times[m];
+        int scan = first;
+        const int j = FindSegment(points, pointCount, stretch.times[m], scan);
+        if (j < 0) {
+            first = scan;
+            values[m][lane] = 0.0;
+            ++m;
+            continue;
+        }
+        const int span = points[j + 1].time - points[j].time;
+        if (j != scan || span > std::numeric_limits<int16_t>::max()) {
+            // Past a segment that does not match, or a span EnvelopeValue's 16 bits wrap.
+            values[m][lane] = EnvelopeValue(points, pointCount, stretch.times[m], first) * scale;
+            ++m;
+            continue;
+        }
+        first = scan;
+        const int available = std::min(stretch.millis - m, EnvelopeWindow);
+        int covered = 1;
+        while (covered < available && stretch.times[m + covered] == t + covered && t + covered <= points[j + 1].time) {
+            ++covered;
+        }
+        const double from = points[j].value;
+        const double to = points[j + 1].value;
+        const double elapsed = t - points[j].time;
+        for (int q = 0; q < covered; q += Width) {
+            Lanes some = {};
+            if (from != 0.0 || to != 0.0) {
+                const Lanes r = (counting + (elapsed + q)) / span;
+                some = (from * (one - r) + to * r) * scale;
+            }
+            for (int l = 0; l < Width && q + l < covered; ++l) {
+                values[m + q + l][lane] = some[l];
+            }
+        }
+        m += covered;
+    }
 }
 
 // Looks up every partial's envelopes over the stretch into work, in groups of
-// four, as LookUpEnvelopes does, four milliseconds at once where they lie on
-// one segment; the lanes past the last partial are silent and held at phase 0.
+// four, as LookUpEnvelopes does, up to four milliseconds at once; the lanes
+// past the last partial are silent and held at phase 0.
 void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int partialCount, int groups,
                           const Stretch& stretch, EnvelopeCursor* cursors) {
-    const Lanes stepPerHertz = {PhaseStepPerHertz, PhaseStepPerHertz, PhaseStepPerHertz, PhaseStepPerHertz};
     for (int k = 0; k < groups * Width; ++k) {
         Lanes* amplitudes = work.amplitude[k / Width];
         Lanes* steps = work.step[k / Width];
@@ -385,30 +405,10 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
             continue;
         }
         const Partial& partial = instrument.partials[k];
-        EnvelopeCursor& cursor = cursors[k];
-        for (int m = 0; m < stretch.millis;) {
-            if (stretch.timeFell[m]) {
-                cursor = EnvelopeCursor{};
-            }
-            Lanes amplitude;
-            Lanes frequency;
-            const int16_t* times = stretch.times + m;
-            if (m + Width <= stretch.millis &&
-                FourOnOneSegment(partial.ampPoints, partial.ampPointCount, times, cursor.amplitude, amplitude) &&
-                FourOnOneSegment(partial.freqPoints, partial.freqPointCount, times, cursor.frequency, frequency)) {
-                const Lanes step = frequency * stepPerHertz;
-                for (int q = 0; q < Width; ++q) {
-                    amplitudes[m + q][lane] = amplitude[q];
-                    steps[m + q][lane] = step[q];
-                }
-                m += Width;
-                continue;
-            }
-            amplitudes[m][lane] = EnvelopeValue(partial.ampPoints, partial.ampPointCount, times[0], cursor.amplitude);
-            steps[m][lane] = EnvelopeValue(partial.freqPoints, partial.freqPointCount, times[0], cursor.frequency) *
-                             PhaseStepPerHertz;
-            ++m;
-        }
+        // An amplitude times 1.0 is itself.
+        LookUpEnvelope(partial.ampPoints, partial.ampPointCount, stretch, cursors[k].amplitude, 1.0, amplitudes, lane);
+        LookUpEnvelope(partial.freqPoints, partial.freqPointCount, stretch, cursors[k].frequency, PhaseStepPerHertz,
+                       steps, lane);
     }
     for (int g = 0; g < groups; ++g) {
         work.sounding[g] = false;
