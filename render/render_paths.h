@@ -15,16 +15,18 @@
 enum class RenderPath {
     Exact,    // sin() for every sounding term
     Avx2,     // x86-64 with AVX2 and FMA: 4 sines at once
+    Avx512,   // x86-64 with AVX-512: 8 sines at once
     AdvSimd,  // aarch64: 2 sines at once
 };
 
-// A short name for reports: "exact", "avx2", "advsimd".
+// A short name for reports: "exact", "avx2", "avx512", "advsimd".
 const char* RenderPathName(RenderPath path);
 
 // The vector units a render path may need.
 struct VectorUnits {
     bool avx2 = false;
     bool fma = false;
+    bool avx512 = false;  // AVX-512 Foundation
     bool advSimd = false;
 };
 

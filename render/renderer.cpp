@@ -18,9 +18,9 @@ namespace {
 using namespace synthesis;
 
 #if defined(TIMBROLA_AVX2_PATH)
-// Most that our AVX2 sine and libm's sin() can differ, taken generously: its
-// reckoning gives below 4.7e-9.
-constexpr double Avx2SineError = 1e-8;
+// Most that our x86-64 sine and libm's sin() can differ, taken generously:
+// its reckoning gives below 4.7e-9.
+constexpr double X86SineError = 1e-8;
 #endif
 
 #if defined(TIMBROLA_ADVSIMD_PATH)
@@ -73,6 +73,8 @@ const char* RenderPathName(RenderPath path) {
     switch (path) {
     case RenderPath::Avx2:
         return "avx2";
+    case RenderPath::Avx512:
+        return "avx512";
     case RenderPath::AdvSimd:
         return "advsimd";
     case RenderPath::Exact:
@@ -86,6 +88,7 @@ VectorUnits DetectVectorUnits() {
 #if defined(__x86_64__)
     units.avx2 = __builtin_cpu_supports("avx2");
     units.fma = __builtin_cpu_supports("fma");
+    units.avx512 = __builtin_cpu_supports("avx512f");
 #elif defined(__aarch64__)
     units.advSimd = true;
 #endif
@@ -94,6 +97,9 @@ VectorUnits DetectVectorUnits() {
 
 RenderPath FastestPath(VectorUnits units) {
 #if defined(TIMBROLA_AVX2_PATH)
+    if (units.avx512 && units.avx2 && units.fma) {
+        return RenderPath::Avx512;
+    }
     if (units.avx2 && units.fma) {
         return RenderPath::Avx2;
     }
@@ -111,7 +117,9 @@ BlockSine PathSine(RenderPath path) {
     switch (path) {
 #if defined(TIMBROLA_AVX2_PATH)
     case RenderPath::Avx2:
-        return {SineAvx2, Avx2SineError};
+        return {SineAvx2, X86SineError};
+    case RenderPath::Avx512:
+        return {SineAvx512, X86SineError};
 #endif
 #if defined(TIMBROLA_ADVSIMD_PATH)
     case RenderPath::AdvSimd:
@@ -128,6 +136,8 @@ void RenderWithBlockSine(RenderPath path, const BlockSine& sine, Guard guard, In
 #if defined(TIMBROLA_AVX2_PATH)
     case RenderPath::Avx2:
         return RenderVectorAvx2(sine, guard, instrument, buffer, sampleCount, phases);
+    case RenderPath::Avx512:
+        return RenderVectorAvx512(sine, guard, instrument, buffer, sampleCount, phases);
 #endif
 #if defined(TIMBROLA_ADVSIMD_PATH)
     case RenderPath::AdvSimd:

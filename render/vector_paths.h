@@ -14,6 +14,11 @@ void SineAvx2(const double* phases, double* sines, int32_t count);
 // The vector path compiled for AVX2.
 void RenderVectorAvx2(const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
                       double (&phases)[PhaseTableSize]);
+// The same sine, eight at once with AVX-512.
+void SineAvx512(const double* phases, double* sines, int32_t count);
+// The vector path compiled for AVX-512.
+void RenderVectorAvx512(const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
+                        double (&phases)[PhaseTableSize]);
 #endif
 
 #if defined(TIMBROLA_ADVSIMD_PATH)

@@ -1,19 +1,19 @@
 // The vector path, included once by each file that compiles it for one
-// vector unit, after every other header: only what is defined here, and the
-// sine of four lanes that file adds, is compiled for that unit, and all of it
-// has internal linkage, so no copy built for a wider unit can stand in for
-// another file's at link time.
+// vector unit, after every other header and after it defines VectorWidth, the
+// doubles to a vector (4 or 8): only what is defined here, and the sine that
+// file adds, is compiled for that unit, and all of it has internal linkage, so
+// no copy built for a wider unit can stand in for another file's at link time.
 //
 // A stretch of a few milliseconds at a time:
 //  1. every partial's envelopes are looked up once per millisecond, as on
 //     the exact path;
 //  2. sample by sample, in one pass and in registers, the phases are stepped
-//     with the exact path's additions and wrap, four partials to a vector and
+//     with the exact path's additions and wrap, a partial to each lane and
 //     every vector side by side, so that the partials' serial chains overlap;
 //     each sounding group's phases go through the vector sine and are
 //     weighted by their amplitudes;
-//  3. every four samples, their terms are turned so that a vector holds one
-//     partial's terms of the four, and each sample's terms are added in
+//  3. every vector's width of samples, their terms are turned so that a vector
+//     holds one partial's terms of them, and each sample's terms are added in
 //     partial order, exactly as the exact path adds them; v = 127 (1 + s / S)
 //     gives the bytes;
 //  4. each sample's v is checked against a bound on how far the vector sine
@@ -40,10 +40,25 @@ namespace {
 
 using namespace synthesis;
 
-// Four doubles, one per partial of a group or one per sample.
-using Lanes = double __attribute__((vector_size(32)));
+constexpr int Width = VectorWidth;
+static_assert(Width == 4 || Width == 8);
 
-constexpr int Width = 4;
+// Doubles side by side, one per partial of a group or one per sample.
+using Lanes = double __attribute__((vector_size(8 * Width)));
+
+// x in every lane.
+inline Lanes Broadcast(double x) {
+    return Lanes{} + x;
+}
+
+// Whether any lane is not 0.0.
+inline bool AnyLane(Lanes x) {
+    bool any = false;
+    for (int l = 0; l < Width; ++l) {
+        any = any || x[l] != 0.0;
+    }
+    return any;
+}
 constexpr int MaxGroups = (PhaseTableSize + Width - 1) / Width;
 
 // Milliseconds per stretch.
@@ -55,7 +70,7 @@ static_assert(VectorStretchCapacity % Width == 0);
 
 // What one stretch works on.
 struct StretchWork {
-    Lanes amplitude[MaxGroups][VectorStretchMillis];  // lane l of group g is partial 4 g + l
+    Lanes amplitude[MaxGroups][VectorStretchMillis];  // lane l of group g is partial Width g + l
     Lanes step[MaxGroups][VectorStretchMillis];       // radians per sample
     bool sounding[MaxGroups];                         // a partial of the group sounds in the stretch
     double sum[VectorStretchCapacity];                // each sample's sum of its terms
@@ -68,14 +83,14 @@ struct StretchWork {
 // sum is below it (it is never -0.0, and a NaN stays the same NaN either
 // way), so its sign alone can choose, with no comparison.
 inline Lanes StepPhase(Lanes phase, Lanes step) {
-    const Lanes twoPi = {TwoPi, TwoPi, TwoPi, TwoPi};
     const Lanes stepped = phase + step;
-    const Lanes wrapped = stepped - twoPi;
+    const Lanes wrapped = stepped - TwoPi;
 #if defined(__AVX2__)
-    return _mm256_blendv_pd(wrapped, stepped, wrapped);
-#else
-    return wrapped < 0.0 ? stepped : wrapped;
+    if constexpr (Width == 4) {
+        return _mm256_blendv_pd(wrapped, stepped, wrapped);
+    }
 #endif
+    return wrapped < 0.0 ? stepped : wrapped;
 }
 
 // Steps the phases of the groups through the stretch, keeping each sample's,
@@ -91,33 +106,26 @@ void KeepPhases(int groups, StretchWork& work, const Stretch& stretch, Lanes* ph
     }
 }
 
-// The bytes of four samples from their sums, v = 127 (1 + s / S) as
+// The bytes of a vector's samples from their sums, v = 127 (1 + s / S) as
 // OutputByte takes it, and whether any v lies within its bound of an
 // integer, where the vector sine could have moved it across.
 class ByteWriter {
 public:
-    explicit ByteWriter(int16_t peakSum) {
-        const double s = peakSum;
-        peak_ = Lanes{s, s, s, s};
-    }
+    explicit ByteWriter(int16_t peakSum) { peak_ = Broadcast(peakSum); }
 
-    // Writes count (1 to 4) bytes of samples i, i + 1, ... from their sums.
+    // Writes count (1 to Width) bytes of samples i, i + 1, ... from their sums.
     void Write(StretchWork& work, int32_t i, int count, Lanes sum, uint8_t* out) {
-        using Ints = int32_t __attribute__((vector_size(16)));
-        using Bytes = uint8_t __attribute__((vector_size(4)));
+        using Ints = int32_t __attribute__((vector_size(4 * Width)));
+        using Bytes = uint8_t __attribute__((vector_size(Width)));
         // Added and taken away again, it rounds any |v| below 2^51 to the
         // nearest integer, as nearbyint() does.
         constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
-        const Lanes shift = {Shift, Shift, Shift, Shift};
-        const Lanes one = {1.0, 1.0, 1.0, 1.0};
-        const Lanes scale = {127.0, 127.0, 127.0, 127.0};
         __builtin_memcpy(work.sum + i, &sum, sizeof sum);
-        const Lanes v = scale * (one + sum / peak_);
-        const Lanes offset = v - ((v + shift) - shift);
+        const Lanes v = 127.0 * (1.0 + sum / peak_);
+        const Lanes offset = v - ((v + Shift) - Shift);
         Lanes bound;
         __builtin_memcpy(&bound, work.bound + i, sizeof bound);
-        const Lanes near = {-1.0, -1.0, -1.0, -1.0};
-        nearest_ = (offset < 0.0 ? -offset : offset) <= bound ? near : nearest_;
+        nearest_ = (offset < 0.0 ? -offset : offset) <= bound ? Broadcast(-1.0) : nearest_;
         const Bytes bytes = __builtin_convertvector(__builtin_convertvector(v, Ints), Bytes);
         if (count == Width) {
             __builtin_memcpy(out + i, &bytes, sizeof bytes);
@@ -128,14 +136,45 @@ public:
         }
     }
 
-    bool AnyNear() const {
-        return nearest_[0] != 0.0 || nearest_[1] != 0.0 || nearest_[2] != 0.0 || nearest_[3] != 0.0;
-    }
+    bool AnyNear() const { return AnyLane(nearest_); }
 
 private:
     Lanes peak_;
     Lanes nearest_ = {};  // -1 in a lane that has had a sample near an integer
 };
+
+// One butterfly stage of Turn: where lane l has bit Block clear, the low
+// result takes a's lane l and the high one a's lane l + Block; where it is
+// set, they take b's lanes l - Block and l.
+template <int Block, size_t... L>
+inline void TurnStage(Lanes& a, Lanes& b, std::index_sequence<L...>) {
+    const Lanes low = __builtin_shufflevector(a, b, ((L & Block) == 0 ? L : L - Block + Width)...);
+    const Lanes high = __builtin_shufflevector(a, b, ((L & Block) == 0 ? L + Block : L + Width)...);
+    a = low;
+    b = high;
+}
+
+// One stage of Turn over every pair of rows Block apart.
+template <int Block>
+inline void TurnStage(Lanes* rows) {
+    for (int r = 0; r < Width; ++r) {
+        if ((r & Block) == 0) {
+            TurnStage<Block>(rows[r], rows[r + Block], std::make_index_sequence<Width>{});
+        }
+    }
+}
+
+// rows turned about the diagonal into turned: turned[l][s] = rows[s][l].
+inline void Turn(const Lanes* rows, Lanes* turned) {
+    for (int r = 0; r < Width; ++r) {
+        turned[r] = rows[r];
+    }
+    TurnStage<1>(turned);
+    TurnStage<2>(turned);
+    if constexpr (Width == 8) {
+        TurnStage<4>(turned);
+    }
+}
 
 // Renders one stretch of Groups groups, in one pass, and steps their phases
 // through it; returns whether a sample lies near an integer (see ByteWriter).
@@ -171,8 +210,8 @@ bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lan
             phase[g] = StepPhase(phase[g], step[g]);
         }
     };
-    // The sums of four samples, each in partial order: lane l of the turned
-    // vector l holds partial 4 g + l's terms of the four.
+    // The sums of a vector's samples, each in partial order: lane s of the
+    // turned vector l holds partial Width g + l's term of sample s.
     const auto sumTerms = [&]() __attribute__((always_inline)) {
         Lanes sum = {};
 #pragma GCC unroll 6
@@ -180,21 +219,14 @@ bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lan
             if (!work.sounding[g]) {
                 continue;
             }
-            const Lanes* rows = terms[g];
-            const Lanes low0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 2, 6);
-            const Lanes high0 = __builtin_shufflevector(rows[0], rows[1], 1, 5, 3, 7);
-            const Lanes low1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 2, 6);
-            const Lanes high1 = __builtin_shufflevector(rows[2], rows[3], 1, 5, 3, 7);
+            Lanes turned[Width];
+            Turn(terms[g], turned);
             const int partials = g == Groups - 1 ? lastGroupPartials : Width;
-            sum = sum + __builtin_shufflevector(low0, low1, 0, 1, 4, 5);
-            if (partials > 1) {
-                sum = sum + __builtin_shufflevector(high0, high1, 0, 1, 4, 5);
-            }
-            if (partials > 2) {
-                sum = sum + __builtin_shufflevector(low0, low1, 2, 3, 6, 7);
-            }
-            if (partials > 3) {
-                sum = sum + __builtin_shufflevector(high0, high1, 2, 3, 6, 7);
+#pragma GCC unroll 8
+            for (int l = 0; l < Width; ++l) {
+                if (l < partials) {
+                    sum = sum + turned[l];
+                }
             }
         }
         return sum;
@@ -203,10 +235,10 @@ bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lan
     ByteWriter writer(peakSum);
     int32_t i = 0;
     for (; i + Width <= length; i += Width) {
-        stepSample(i, 0);
-        stepSample(i + 1, 1);
-        stepSample(i + 2, 2);
-        stepSample(i + 3, 3);
+#pragma GCC unroll 8
+        for (int slot = 0; slot < Width; ++slot) {
+            stepSample(i + slot, slot);
+        }
         writer.Write(work, i, Width, sumTerms(), out);
     }
     if (i < length) {
@@ -254,7 +286,11 @@ void FillBounds(StretchWork& work, const Stretch& stretch, int groups, int16_t p
             const Lanes a = work.amplitude[g][m];
             sizes = sizes + (a < 0.0 ? -a : a);
         }
-        const double bound = ValueErrorBound(sizes[0] + sizes[1] + sizes[2] + sizes[3], peakSum, sineError);
+        double amplitudes = 0.0;
+        for (int l = 0; l < Width; ++l) {
+            amplitudes += sizes[l];
+        }
+        const double bound = ValueErrorBound(amplitudes, peakSum, sineError);
         for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
             work.bound[i] = bound;
         }
@@ -335,7 +371,7 @@ bool PhasesInRange(const double* phases, int partialCount) {
 }
 
 // Most milliseconds of one envelope taken at once, on one segment.
-constexpr int EnvelopeWindow = 2 * Width;
+constexpr int EnvelopeWindow = 8;
 
 // One envelope of a partial over the stretch, as EnvelopeValue gives it times
 // scale, into lane `lane` of values, one vector per millisecond. Up to
@@ -344,8 +380,10 @@ constexpr int EnvelopeWindow = 2 * Width;
 // at once: it takes that one for each, and their divisions go side by side.
 void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stretch& stretch, int& first, double scale,
                     Lanes* values, int lane) {
-    const Lanes one = {1.0, 1.0, 1.0, 1.0};
-    const Lanes counting = {0.0, 1.0, 2.0, 3.0};
+    Lanes counting;
+    for (int l = 0; l < Width; ++l) {
+        counting[l] = l;
+    }
     for (int m = 0; m < stretch.millis;) {
         if (stretch.timeFell[m]) {
             first = 0;
@@ -379,7 +417,7 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
             Lanes some = {};
             if (from != 0.0 || to != 0.0) {
                 const Lanes r = (counting + (elapsed + q)) / span;
-                some = (from * (one - r) + to * r) * scale;
+                some = (from * (1.0 - r) + to * r) * scale;
             }
             for (int l = 0; l < Width && q + l < covered; ++l) {
                 values[m + q + l][lane] = some[l];
@@ -390,7 +428,7 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
 }
 
 // Looks up every partial's envelopes over the stretch into work, in groups of
-// four, as LookUpEnvelopes does, up to four milliseconds at once; the lanes
+// Width, as LookUpEnvelopes does, up to eight milliseconds at once; the lanes
 // past the last partial are silent and held at phase 0.
 void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int partialCount, int groups,
                           const Stretch& stretch, EnvelopeCursor* cursors) {
@@ -413,8 +451,7 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
     for (int g = 0; g < groups; ++g) {
         work.sounding[g] = false;
         for (int m = 0; m < stretch.millis; ++m) {
-            const Lanes a = work.amplitude[g][m];
-            work.sounding[g] = work.sounding[g] || a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0;
+            work.sounding[g] = work.sounding[g] || AnyLane(work.amplitude[g][m]);
         }
     }
 }
@@ -460,7 +497,7 @@ void RenderVectorWith(const Sine& sine, double sineError, Guard guard, Instrumen
     }
 }
 
-// Four sines through a block sine of the caller's.
+// A vector's sines through a block sine of the caller's.
 struct ThroughBlockSine {
     void (*compute)(const double* phases, double* sines, int32_t count);
 
@@ -471,7 +508,7 @@ struct ThroughBlockSine {
     }
 };
 
-// The vector path with the including file's sine of four lanes, NativeSine,
+// The vector path with the including file's sine of a vector, NativeSine,
 // whose block form is native; any other block sine is taken through it.
 template <typename NativeSine>
 void RenderVector(void (*native)(const double*, double*, int32_t), const BlockSine& sine, Guard guard,

@@ -3,6 +3,7 @@
 #include <sleef.h>
 
 #include "render/vector_paths.h"
+constexpr int VectorWidth = 4;
 #include "render/vector_render.h"
 
 namespace {

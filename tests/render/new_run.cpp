@@ -1,6 +1,7 @@
 // Renders in a new run, on a chosen path or the run's.
 #include "tests/render/new_run.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "render/renderer.h"
@@ -39,9 +40,14 @@ std::vector<std::vector<uint8_t>> RenderInNewRun(const std::vector<Instrument>& 
 
 std::vector<RenderPath> RunnablePaths() {
     std::vector<RenderPath> paths = {RenderPath::Exact};
-    const RenderPath fastest = FastestPath(DetectVectorUnits());
-    if (fastest != RenderPath::Exact) {
-        paths.push_back(fastest);
+    const VectorUnits units = DetectVectorUnits();
+    // The fastest, and the one this CPU would run without AVX-512.
+    VectorUnits withoutAvx512 = units;
+    withoutAvx512.avx512 = false;
+    for (const RenderPath path : {FastestPath(units), FastestPath(withoutAvx512)}) {
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) {
+            paths.push_back(path);
+        }
     }
     return paths;
 }

@@ -17,5 +17,6 @@ std::vector<std::vector<uint8_t>> RenderInNewRun(const std::vector<Instrument>& 
 std::vector<std::vector<uint8_t>> RenderInNewRun(const std::vector<Instrument>& sequence,
                                                  const std::vector<int32_t>& sampleCounts);
 
-// The paths this CPU runs: the exact one, then the vector path if it has one.
+// The paths this CPU runs: the exact one, then each vector path it can run
+// (on x86-64 with AVX-512, also the AVX2 one).
 std::vector<RenderPath> RunnablePaths();

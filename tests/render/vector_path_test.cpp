@@ -20,9 +20,25 @@
 
 namespace {
 
-// The vector path this CPU runs, or Exact when it runs none.
-RenderPath VectorPath() {
-    return FastestPath(DetectVectorUnits());
+// The vector paths this CPU runs, fastest first.
+std::vector<RenderPath> VectorPaths() {
+    std::vector<RenderPath> paths = RunnablePaths();
+    paths.erase(std::remove(paths.begin(), paths.end(), RenderPath::Exact), paths.end());
+    return paths;
+}
+
+// Runs check on each vector path this CPU runs, under the path's name; skips
+// the test where it runs none.
+template <typename Check>
+void OnEachVectorPath(Check check) {
+    const std::vector<RenderPath> paths = VectorPaths();
+    if (paths.empty()) {
+        GTEST_SKIP() << "this CPU runs no vector path";
+    }
+    for (const RenderPath path : paths) {
+        SCOPED_TRACE(RenderPathName(path));
+        check(path);
+    }
 }
 
 // Renders on both paths from the same phases; success when the bytes and the
@@ -38,55 +54,50 @@ RenderPath VectorPath() {
 }
 
 TEST(VectorPath, MatchesTheExactPathOnGeneratedTablesRenderedAsOneRun) {
-    const RenderPath path = VectorPath();
-    if (path == RenderPath::Exact) {
-        GTEST_SKIP() << "this CPU runs no vector path";
-    }
-    PhaseTable vectorTable;
-    PhaseTable exactTable;
-    for (uint32_t seed = 20000; seed < 20400; ++seed) {
-        const TestInstrument made = GenerateInstrument(seed);
-        const int32_t count = WaveSampleCount(made.instrument.duration) + static_cast<int32_t>(seed % 3) * 17;
-        ASSERT_TRUE(SameOnBothPaths(path, made.instrument, count, vectorTable.phases, exactTable.phases))
-            << "seed " << seed;
-    }
+    OnEachVectorPath([&](RenderPath path) {
+        PhaseTable vectorTable;
+        PhaseTable exactTable;
+        for (uint32_t seed = 20000; seed < 20400; ++seed) {
+            const TestInstrument made = GenerateInstrument(seed);
+            const int32_t count = WaveSampleCount(made.instrument.duration) + static_cast<int32_t>(seed % 3) * 17;
+            ASSERT_TRUE(SameOnBothPaths(path, made.instrument, count, vectorTable.phases, exactTable.phases))
+                << "seed " << seed;
+        }
+    });
 }
 
 TEST(VectorPath, MatchesTheExactPathFromAwkwardPhases) {
-    const RenderPath path = VectorPath();
-    if (path == RenderPath::Exact) {
-        GTEST_SKIP() << "this CPU runs no vector path";
-    }
-    // Wrap edges, negative and tiny phases, and phases too large for the
-    // vector sine, which those stretches leave to sin().
-    const double starts[] = {0.0,  std::nextafter(TwoPi, 0.0), TwoPi, 6.283183, 1e-300, -2.5, -0.0,
-                             20.0, VectorPhaseLimit,           2e5,   -3e6,     1e300};
-    for (uint32_t seed = 4000; seed < 4060; ++seed) {
-        const TestInstrument made = GenerateInstrument(seed);
-        double vectorPhases[PhaseTableSize];
-        double exactPhases[PhaseTableSize];
-        for (int k = 0; k < PhaseTableSize; ++k) {
-            vectorPhases[k] = exactPhases[k] = starts[(seed + 5 * k) % std::size(starts)];
+    OnEachVectorPath([&](RenderPath path) {
+        // Wrap edges, negative and tiny phases, and phases too large for the
+        // vector sine, which those stretches leave to sin().
+        const double starts[] = {0.0,  std::nextafter(TwoPi, 0.0), TwoPi, 6.283183, 1e-300, -2.5, -0.0,
+                                 20.0, VectorPhaseLimit,           2e5,   -3e6,     1e300};
+        for (uint32_t seed = 4000; seed < 4060; ++seed) {
+            const TestInstrument made = GenerateInstrument(seed);
+            double vectorPhases[PhaseTableSize];
+            double exactPhases[PhaseTableSize];
+            for (int k = 0; k < PhaseTableSize; ++k) {
+                vectorPhases[k] = exactPhases[k] = starts[(seed + 5 * k) % std::size(starts)];
+            }
+            EXPECT_TRUE(SameOnBothPaths(path, made.instrument, WaveSampleCount(made.instrument.duration), vectorPhases,
+                                        exactPhases))
+                << "seed " << seed;
         }
-        EXPECT_TRUE(SameOnBothPaths(path, made.instrument, WaveSampleCount(made.instrument.duration), vectorPhases,
-                                    exactPhases))
-            << "seed " << seed;
-    }
+    });
 }
 
 TEST(VectorPath, NegativeFrequenciesRunPhasesPastTheVectorRange) {
     // Below 0 Hz a phase never wraps; at -6,000 Hz it passes the vector
     // limit after about 58,000 samples, and the rest is left to sin().
-    const RenderPath path = VectorPath();
-    if (path == RenderPath::Exact) {
-        GTEST_SKIP() << "this CPU runs no vector path";
-    }
-    const TestInstrument made = MakeInstrument(6000, {{{{1, 0}, {100, 300}, {6000, 200}}, {{1, -6000}, {6000, -6000}}},
-                                                      {{{1, 0}, {50, 100}, {6000, 50}}, {{1, 700}, {6000, 900}}}});
-    PhaseTable vectorTable;
-    PhaseTable exactTable;
-    EXPECT_TRUE(SameOnBothPaths(path, made.instrument, 132000, vectorTable.phases, exactTable.phases));
-    EXPECT_LT(exactTable.phases[0], -VectorPhaseLimit);
+    OnEachVectorPath([&](RenderPath path) {
+        const TestInstrument made =
+            MakeInstrument(6000, {{{{1, 0}, {100, 300}, {6000, 200}}, {{1, -6000}, {6000, -6000}}},
+                                  {{{1, 0}, {50, 100}, {6000, 50}}, {{1, 700}, {6000, 900}}}});
+        PhaseTable vectorTable;
+        PhaseTable exactTable;
+        EXPECT_TRUE(SameOnBothPaths(path, made.instrument, 132000, vectorTable.phases, exactTable.phases));
+        EXPECT_LT(exactTable.phases[0], -VectorPhaseLimit);
+    });
 }
 
 TEST(VectorPath, ACpuWithoutTheVectorUnitsGetsTheExactPath) {
@@ -95,6 +106,7 @@ TEST(VectorPath, ACpuWithoutTheVectorUnitsGetsTheExactPath) {
     EXPECT_EQ(FastestPath(VectorUnits{.avx2 = false, .fma = true}), RenderPath::Exact) << "FMA without AVX2";
 #if defined(__x86_64__)
     EXPECT_EQ(FastestPath(VectorUnits{.avx2 = true, .fma = true}), RenderPath::Avx2);
+    EXPECT_EQ(FastestPath(VectorUnits{.avx2 = true, .fma = true, .avx512 = true}), RenderPath::Avx512);
 #elif defined(__aarch64__)
     EXPECT_EQ(FastestPath(VectorUnits{.advSimd = true}), RenderPath::AdvSimd);
 #endif
@@ -129,59 +141,56 @@ double ValueAt(double phase) {
 }
 
 TEST(VectorPath, TheGuardTakesSamplesNearATruncationPointExactly) {
-    const RenderPath path = VectorPath();
-    if (path == RenderPath::Exact) {
-        GTEST_SKIP() << "this CPU runs no vector path";
-    }
-    // A phase whose value lies just above 200: held at 0 Hz with the
-    // amplitude at its peak from t = 0, every sample has it.
-    double phase = std::asin(200.0 / 127.0 - 1.0);
-    while (ValueAt(phase) >= 200.0) {
-        phase = std::nextafter(phase, 0.0);
-    }
-    while (ValueAt(phase) < 200.0) {
-        phase = std::nextafter(phase, 1.0);
-    }
-    ASSERT_LT(ValueAt(phase) - 200.0, 1e-12);
-    const TestInstrument made = MakeInstrument(1, {{{{0, 445}, {1, 445}}, {{0, 0}, {1, 0}}}});
-    const int32_t count = 45;
-
-    const auto render = [&](const BlockSine* sine, Guard guard) {
-        double phases[PhaseTableSize] = {phase};
-        std::vector<uint8_t> bytes(count);
-        if (sine == nullptr) {
-            RenderOnPath(RenderPath::Exact, made.instrument, bytes.data(), count, phases);
-        } else {
-            RenderWithBlockSine(path, *sine, guard, made.instrument, bytes.data(), count, phases);
+    OnEachVectorPath([&](RenderPath path) {
+        // A phase whose value lies just above 200: held at 0 Hz with the
+        // amplitude at its peak from t = 0, every sample has it.
+        double phase = std::asin(200.0 / 127.0 - 1.0);
+        while (ValueAt(phase) >= 200.0) {
+            phase = std::nextafter(phase, 0.0);
         }
-        return bytes;
-    };
-    const BlockSine wrong{WrongSine, WrongSineError};
-    const BlockSine real = PathSine(path);
-    const std::vector<uint8_t> exact = render(nullptr, Guard::On);
-    ASSERT_EQ(exact, std::vector<uint8_t>(count, 200));
-    EXPECT_EQ(render(&wrong, Guard::Off), std::vector<uint8_t>(count, 199)) << "unguarded, the wrong sine flips them";
-    EXPECT_EQ(render(&wrong, Guard::On), exact) << "guarded, they are taken with sin()";
-    EXPECT_EQ(render(&real, Guard::On), exact);
+        while (ValueAt(phase) < 200.0) {
+            phase = std::nextafter(phase, 1.0);
+        }
+        ASSERT_LT(ValueAt(phase) - 200.0, 1e-12);
+        const TestInstrument made = MakeInstrument(1, {{{{0, 445}, {1, 445}}, {{0, 0}, {1, 0}}}});
+        const int32_t count = 45;
+
+        const auto render = [&](const BlockSine* sine, Guard guard) {
+            double phases[PhaseTableSize] = {phase};
+            std::vector<uint8_t> bytes(count);
+            if (sine == nullptr) {
+                RenderOnPath(RenderPath::Exact, made.instrument, bytes.data(), count, phases);
+            } else {
+                RenderWithBlockSine(path, *sine, guard, made.instrument, bytes.data(), count, phases);
+            }
+            return bytes;
+        };
+        const BlockSine wrong{WrongSine, WrongSineError};
+        const BlockSine real = PathSine(path);
+        const std::vector<uint8_t> exact = render(nullptr, Guard::On);
+        ASSERT_EQ(exact, std::vector<uint8_t>(count, 200));
+        EXPECT_EQ(render(&wrong, Guard::Off), std::vector<uint8_t>(count, 199))
+            << "unguarded, the wrong sine flips them";
+        EXPECT_EQ(render(&wrong, Guard::On), exact) << "guarded, they are taken with sin()";
+        EXPECT_EQ(render(&real, Guard::On), exact);
+    });
 }
 
 TEST(VectorPath, GuardedAWrongSineStillGivesTheExactBytesOnGeneratedTables) {
-    const RenderPath path = VectorPath();
-    if (path == RenderPath::Exact) {
-        GTEST_SKIP() << "this CPU runs no vector path";
-    }
-    const BlockSine wrong{WrongSine, WrongSineError};
-    PhaseTable vectorTable;
-    PhaseTable exactTable;
-    for (uint32_t seed = 30000; seed < 30060; ++seed) {
-        const TestInstrument made = GenerateInstrument(seed);
-        const int32_t count = WaveSampleCount(made.instrument.duration);
-        std::vector<uint8_t> vector(static_cast<size_t>(count));
-        std::vector<uint8_t> exact(static_cast<size_t>(count));
-        RenderWithBlockSine(path, wrong, Guard::On, made.instrument, vector.data(), count, vectorTable.phases);
-        RenderOnPath(RenderPath::Exact, made.instrument, exact.data(), count, exactTable.phases);
-        ASSERT_TRUE(SameBytes(exact, vector)) << "seed " << seed;
-    }
+    OnEachVectorPath([&](RenderPath path) {
+        const BlockSine wrong{WrongSine, WrongSineError};
+        PhaseTable vectorTable;
+        PhaseTable exactTable;
+        for (uint32_t seed = 30000; seed < 30060; ++seed) {
+            const TestInstrument made = GenerateInstrument(seed);
+            const int32_t count = WaveSampleCount(made.instrument.duration);
+            std::vector<uint8_t> vector(static_cast<size_t>(count));
+            std::vector<uint8_t> exact(static_cast<size_t>(count));
+            RenderWithBlockSine(path, wrong, Guard::On, made.instrument, vector.data(), count, vectorTable.phases);
+            RenderOnPath(RenderPath::Exact, made.instrument, exact.data(), count, exactTable.phases);
+            ASSERT_TRUE(SameBytes(exact, vector)) << "seed " << seed;
+        }
+    });
 }
 
 TEST(VectorPath, ItsSineStaysWithinItsDeclaredErrorOfSin) {
@@ -189,39 +198,37 @@ TEST(VectorPath, ItsSineStaysWithinItsDeclaredErrorOfSin) {
     // could flip bytes unseen. Dense over the phases a render has, and the
     // awkward ones up to the limit: beside each multiple of pi / 2, where the
     // reduction turns over, and far out, where it loses the most.
-    const RenderPath path = VectorPath();
-    if (path == RenderPath::Exact) {
-        GTEST_SKIP() << "this CPU runs no vector path";
-    }
-    const BlockSine sine = PathSine(path);
-    std::vector<double> phases;
-    constexpr int Dense = 1 << 20;
-    for (int i = 0; i < Dense; ++i) {
-        phases.push_back(-TwoPi + 2.0 * TwoPi * i / Dense);
-    }
-    for (double quarter = -VectorPhaseLimit; quarter <= VectorPhaseLimit; quarter += 997 * M_PI_2) {
-        const double turn = std::nearbyint(quarter / M_PI_2) * M_PI_2;
-        for (double phase = turn, below = turn, n = 0; n < 4; ++n) {
-            phases.push_back(phase = std::nextafter(phase, HUGE_VAL));
-            phases.push_back(below = std::nextafter(below, -HUGE_VAL));
+    OnEachVectorPath([&](RenderPath path) {
+        const BlockSine sine = PathSine(path);
+        std::vector<double> phases;
+        constexpr int Dense = 1 << 20;
+        for (int i = 0; i < Dense; ++i) {
+            phases.push_back(-TwoPi + 2.0 * TwoPi * i / Dense);
         }
-        phases.push_back(turn + M_PI_4);
-    }
-    phases.insert(phases.end(), {0.0, -0.0, 1e-300, M_PI, -M_PI, TwoPi, VectorPhaseLimit, -VectorPhaseLimit});
-    phases.resize((phases.size() + 3) / 4 * 4, 1.0);
-    std::vector<double> sines(phases.size());
-    sine.compute(phases.data(), sines.data(), static_cast<int32_t>(phases.size()));
-    double worst = 0.0;
-    double worstPhase = 0.0;
-    for (size_t i = 0; i < phases.size(); ++i) {
-        const double error = std::abs(sines[i] - std::sin(phases[i]));
-        if (!(error <= worst)) {
-            worst = error;
-            worstPhase = phases[i];
+        for (double quarter = -VectorPhaseLimit; quarter <= VectorPhaseLimit; quarter += 997 * M_PI_2) {
+            const double turn = std::nearbyint(quarter / M_PI_2) * M_PI_2;
+            for (double phase = turn, below = turn, n = 0; n < 4; ++n) {
+                phases.push_back(phase = std::nextafter(phase, HUGE_VAL));
+                phases.push_back(below = std::nextafter(below, -HUGE_VAL));
+            }
+            phases.push_back(turn + M_PI_4);
         }
-    }
-    EXPECT_LE(worst, sine.maxError) << "at phase " << worstPhase;
-    RecordProperty("worst", ::testing::PrintToString(worst));
+        phases.insert(phases.end(), {0.0, -0.0, 1e-300, M_PI, -M_PI, TwoPi, VectorPhaseLimit, -VectorPhaseLimit});
+        phases.resize((phases.size() + 3) / 4 * 4, 1.0);
+        std::vector<double> sines(phases.size());
+        sine.compute(phases.data(), sines.data(), static_cast<int32_t>(phases.size()));
+        double worst = 0.0;
+        double worstPhase = 0.0;
+        for (size_t i = 0; i < phases.size(); ++i) {
+            const double error = std::abs(sines[i] - std::sin(phases[i]));
+            if (!(error <= worst)) {
+                worst = error;
+                worstPhase = phases[i];
+            }
+        }
+        EXPECT_LE(worst, sine.maxError) << "at phase " << worstPhase;
+        RecordProperty("worst", ::testing::PrintToString(worst));
+    });
 }
 
 TEST(BuiltInMargin, NoSampleLiesWithinAMillionthOfATruncationPointInAnyOrder) {

@@ -1,0 +1,80 @@
+// The x86-64 vector paths' sine, included by each after render/vector_render.h,
+// with FMA enabled: its result never decides a byte on its own (the guard
+// bounds its error), so it may fuse, and it fuses only where it says so.
+//
+// It is for the renderer's phases, nearly always in [0, two pi), and never
+// beyond VectorPhaseLimit: a short reduction and one polynomial do.
+//  - k = the integer nearest x / pi, y = x - k pi in one fused step: y lies
+//    in [-pi/2, pi/2] up to a rounding, and is off by below 4e-12 (one
+//    rounding, and the double pi's miss of 1.3e-16 times |k| <= 31831).
+//  - sin(y) by the odd polynomial of degree 9 with the smallest largest error
+//    on |y| <= pi/2 + 1e-9 (k rounded the other way near a half puts |y| a
+//    little past pi/2, by far less): scripts/fit-sine finds its coefficients
+//    and proves that error below 4.62e-9; Horner's roundings add below 1e-15.
+//  - sin(x) = sin(y), negated for odd k.
+// So it lies within 4.7e-9 of sine, and libm's sin() within 1.2e-16 of it;
+// it is declared as 1e-8. The guard's bound grows with it, to about 1e-5
+// of v, and the samples taken again stay rare.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace {
+
+// pi to a double, 1.3e-16 below it.
+constexpr double Pi = 3.141592653589793116;
+
+// The polynomial's coefficients of y^3 to y^9, from scripts/fit-sine 9.
+constexpr double Sine3 = -0x1.5555487d0cfa3p-3;
+constexpr double Sine5 = 0x1.110e6a5f43b58p-7;
+constexpr double Sine7 = -0x1.9f5ff4a69960dp-13;
+constexpr double Sine9 = 0x1.5cf9339943909p-19;
+
+// Added to x / pi, this leaves the nearest integer k in the low bits of the
+// sum's mantissa, k's parity in its lowest bit.
+constexpr double RoundingShift = 6755399441055744.0;  // 2^52 + 2^51
+
+// a b + c, rounded once.
+template <typename V>
+inline V FusedMultiplyAdd(V a, V b, V c) {
+    if constexpr (sizeof(V) == 32) {
+        return _mm256_fmadd_pd(a, b, c);
+    } else {
+        return _mm512_fmadd_pd(a, b, c);
+    }
+}
+
+inline Lanes PolynomialSine(Lanes x) {
+    using Bits = int64_t __attribute__((vector_size(sizeof(Lanes))));
+    const Lanes shifted = FusedMultiplyAdd(x, Broadcast(1.0 / Pi), Broadcast(RoundingShift));
+    const Lanes k = shifted - RoundingShift;
+    const Bits oddSign = __builtin_bit_cast(Bits, shifted) << 63;
+    const Lanes y = FusedMultiplyAdd(k, Broadcast(-Pi), x);  // x - k pi
+    const Lanes z = y * y;
+    Lanes p = FusedMultiplyAdd(Broadcast(Sine9), z, Broadcast(Sine7));
+    p = FusedMultiplyAdd(p, z, Broadcast(Sine5));
+    p = FusedMultiplyAdd(p, z, Broadcast(Sine3));
+    const Lanes sine = FusedMultiplyAdd(y * z, p, y);
+    const Bits signed_ = __builtin_bit_cast(Bits, sine) ^ oddSign;
+    return __builtin_bit_cast(Lanes, signed_);
+}
+
+// PolynomialSine for the vector path.
+struct PolynomialSineLanes {
+    Lanes operator()(Lanes phases) const { return PolynomialSine(phases); }
+};
+
+// PolynomialSine over a block whose count is a multiple of 4.
+inline void PolynomialSines(const double* phases, double* sines, int32_t count) {
+    for (int32_t i = 0; i < count; i += Width) {
+        const int32_t size = static_cast<int32_t>(sizeof(double)) * std::min<int32_t>(Width, count - i);
+        Lanes x = {};
+        __builtin_memcpy(&x, phases + i, size);
+        const Lanes sine = PolynomialSine(x);
+        __builtin_memcpy(sines + i, &sine, size);
+    }
+}
+
+}  // namespace
