@@ -370,16 +370,14 @@ bool PhasesInRange(const double* phases, int partialCount) {
     return true;
 }
 
-// Most milliseconds of one envelope taken at once, on one segment.
-constexpr int EnvelopeWindow = 8;
-
 // One envelope of a partial over the stretch, as EnvelopeValue gives it times
-// scale, into lane `lane` of values, one vector per millisecond. Up to
-// EnvelopeWindow milliseconds whose times t, t + 1, ... lie on the segment
-// that it takes for t, when that is the one its scan starts at, are taken
-// at once: it takes that one for each, and their divisions go side by side.
-void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stretch& stretch, int& first, double scale,
-                    Lanes* values, int lane) {
+// scale, into lane `lane` of values, one vector per millisecond. The
+// milliseconds whose times t, t + 1, ... (runs[m] of them from m on) lie on
+// the segment that it takes for t, when that is the one its scan starts at,
+// are taken at once: it takes that one for each, and their divisions go side
+// by side.
+void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stretch& stretch, const int* runs,
+                    int& first, double scale, Lanes* values, int lane) {
     Lanes counting;
     for (int l = 0; l < Width; ++l) {
         counting[l] = l;
@@ -405,11 +403,7 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
             continue;
         }
         first = scan;
-        const int available = std::min(stretch.millis - m, EnvelopeWindow);
-        int covered = 1;
-        while (covered < available && stretch.times[m + covered] == t + covered && t + covered <= points[j + 1].time) {
-            ++covered;
-        }
+        const int covered = std::min(runs[m], points[j + 1].time - t + 1);
         const double from = points[j].value;
         const double to = points[j + 1].value;
         const double elapsed = t - points[j].time;
@@ -432,6 +426,12 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
 // past the last partial are silent and held at phase 0.
 void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int partialCount, int groups,
                           const Stretch& stretch, EnvelopeCursor* cursors) {
+    // How many milliseconds from each on have times that rise by 1 each.
+    int runs[VectorStretchMillis];
+    for (int m = stretch.millis - 1; m >= 0; --m) {
+        const bool next = m + 1 < stretch.millis && stretch.times[m + 1] == stretch.times[m] + 1;
+        runs[m] = next ? runs[m + 1] + 1 : 1;
+    }
     for (int k = 0; k < groups * Width; ++k) {
         Lanes* amplitudes = work.amplitude[k / Width];
         Lanes* steps = work.step[k / Width];
@@ -444,9 +444,10 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
         }
         const Partial& partial = instrument.partials[k];
         // An amplitude times 1.0 is itself.
-        LookUpEnvelope(partial.ampPoints, partial.ampPointCount, stretch, cursors[k].amplitude, 1.0, amplitudes, lane);
-        LookUpEnvelope(partial.freqPoints, partial.freqPointCount, stretch, cursors[k].frequency, PhaseStepPerHertz,
-                       steps, lane);
+        LookUpEnvelope(partial.ampPoints, partial.ampPointCount, stretch, runs, cursors[k].amplitude, 1.0, amplitudes,
+                       lane);
+        LookUpEnvelope(partial.freqPoints, partial.freqPointCount, stretch, runs, cursors[k].frequency,
+                       PhaseStepPerHertz, steps, lane);
     }
     for (int g = 0; g < groups; ++g) {
         work.sounding[g] = false;
