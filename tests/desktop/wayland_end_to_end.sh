@@ -114,10 +114,7 @@ stop_program
 
 # No window manager: it would take Alt+F4 for itself, closing weston's window.
 start_x_server
-weston --backend=x11-backend.so --use-pixman --width=640 --height=400 --socket=timbrola-wayland-x11 \
-  --idle-time=0 --no-config >"$work/weston-x11.log" 2>&1 &
-started+=($!)
-wait_for 20 test -S "$XDG_RUNTIME_DIR/timbrola-wayland-x11" || fail "weston on X11 did not start: $(cat "$work/weston-x11.log")"
+start_weston x11 timbrola-wayland-x11
 x_display="$DISPLAY"
 unset DISPLAY
 export WAYLAND_DISPLAY=timbrola-wayland-x11

@@ -6,14 +6,25 @@
 # shellcheck source=../qt/desktop_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../qt/desktop_session.sh"
 
-# weston on a socket of its own in $XDG_RUNTIME_DIR; exports WAYLAND_DISPLAY.
-# --debug lets weston-screenshooter photograph the output.
+# weston with backend $1 (headless, x11) on the socket $2 in $XDG_RUNTIME_DIR, further arguments its own.
+start_weston() {
+  local backend="$1" socket="$2"
+  shift 2
+  weston --backend="$backend-backend.so" --use-pixman --width=640 --height=400 --socket="$socket" \
+    --idle-time=0 --no-config "$@" >"$work/weston-$backend.log" 2>&1 &
+  local weston=$!
+  started+=($weston)
+  listening() {
+    process_gone "$weston" && fail "weston ($backend) ended: $(cat "$work/weston-$backend.log")"
+    test -S "$XDG_RUNTIME_DIR/$socket"
+  }
+  wait_for 20 listening || fail "weston ($backend) did not start: $(cat "$work/weston-$backend.log")"
+}
+
+# The headless weston; exports WAYLAND_DISPLAY. --debug lets weston-screenshooter photograph the output.
 start_wayland() {
-  weston --backend=headless-backend.so --use-pixman --width=640 --height=400 --socket=timbrola-wayland \
-    --idle-time=0 --no-config --debug >"$work/weston.log" 2>&1 &
-  started+=($!)
+  start_weston headless timbrola-wayland --debug
   export WAYLAND_DISPLAY=timbrola-wayland
-  wait_for 20 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "weston did not start: $(cat "$work/weston.log")"
 }
 
 # A session bus and the accessibility bus; exports DBUS_SESSION_BUS_ADDRESS.
