@@ -59,6 +59,7 @@ inline bool AnyLane(Lanes x) {
     }
     return any;
 }
+
 constexpr int MaxGroups = (PhaseTableSize + Width - 1) / Width;
 
 // Milliseconds per stretch.
@@ -186,7 +187,7 @@ bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lan
     Lanes phase[Groups];
     Lanes step[Groups] = {};
     Lanes amplitude[Groups] = {};
-    Lanes terms[Groups][Width];
+    Lanes terms[Groups][2 * Width];
     for (int g = 0; g < Groups; ++g) {
         phase[g] = phases[g];
     }
@@ -212,34 +213,50 @@ bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lan
     };
     // The sums of a vector's samples, each in partial order: lane s of the
     // turned vector l holds partial Width g + l's term of sample s.
-    const auto sumTerms = [&]() __attribute__((always_inline)) {
-        Lanes sum = {};
+    const auto sumTerms = [&](Lanes * sums, int blocks) __attribute__((always_inline)) {
 #pragma GCC unroll 6
         for (int g = 0; g < Groups; ++g) {
             if (!work.sounding[g]) {
                 continue;
             }
-            Lanes turned[Width];
-            Turn(terms[g], turned);
+            Lanes turned[2][Width];
+            for (int b = 0; b < blocks; ++b) {
+                Turn(terms[g] + b * Width, turned[b]);
+            }
             const int partials = g == Groups - 1 ? lastGroupPartials : Width;
 #pragma GCC unroll 8
             for (int l = 0; l < Width; ++l) {
                 if (l < partials) {
-                    sum = sum + turned[l];
+                    for (int b = 0; b < blocks; ++b) {
+                        sums[b] = sums[b] + turned[b][l];
+                    }
                 }
             }
         }
-        return sum;
     };
 
     ByteWriter writer(peakSum);
     int32_t i = 0;
+    // Two vectors' width of samples at a time, so that two chains of
+    // additions run side by side.
+    for (; i + 2 * Width <= length; i += 2 * Width) {
+#pragma GCC unroll 16
+        for (int slot = 0; slot < 2 * Width; ++slot) {
+            stepSample(i + slot, slot);
+        }
+        Lanes sums[2] = {};
+        sumTerms(sums, 2);
+        writer.Write(work, i, Width, sums[0], out);
+        writer.Write(work, i + Width, Width, sums[1], out);
+    }
     for (; i + Width <= length; i += Width) {
 #pragma GCC unroll 8
         for (int slot = 0; slot < Width; ++slot) {
             stepSample(i + slot, slot);
         }
-        writer.Write(work, i, Width, sumTerms(), out);
+        Lanes sum = {};
+        sumTerms(&sum, 1);
+        writer.Write(work, i, Width, sum, out);
     }
     if (i < length) {
         const int count = static_cast<int>(length - i);
@@ -251,7 +268,9 @@ bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lan
         for (int slot = 0; slot < count; ++slot) {
             stepSample(i + slot, slot);
         }
-        writer.Write(work, i, count, sumTerms(), out);
+        Lanes sum = {};
+        sumTerms(&sum, 1);
+        writer.Write(work, i, count, sum, out);
     }
     for (int g = 0; g < Groups; ++g) {
         phases[g] = phase[g];
