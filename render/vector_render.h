@@ -389,14 +389,19 @@ bool PhasesInRange(const double* phases, int partialCount) {
     return true;
 }
 
+// Room for a row of envelope values over a stretch, and a vector beyond.
+constexpr int EnvelopeRowSize = VectorStretchMillis + Width;
+static_assert(VectorStretchMillis % Width == 0);
+
 // One envelope of a partial over the stretch, as EnvelopeValue gives it times
-// scale, into lane `lane` of values, one vector per millisecond. The
+// scale, into out[m stride] for each millisecond m; with a stride of 1, the
+// values of up to a vector beyond the stretch's are overwritten. The
 // milliseconds whose times t, t + 1, ... (runs[m] of them from m on) lie on
 // the segment that it takes for t, when that is the one its scan starts at,
 // are taken at once: it takes that one for each, and their divisions go side
 // by side.
 void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stretch& stretch, const int* runs,
-                    int& first, double scale, Lanes* values, int lane) {
+                    int& first, double scale, double* out, int stride) {
     Lanes counting;
     for (int l = 0; l < Width; ++l) {
         counting[l] = l;
@@ -410,14 +415,14 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
         const int j = FindSegment(points, pointCount, stretch.times[m], scan);
         if (j < 0) {
             first = scan;
-            values[m][lane] = 0.0;
+            out[m * stride] = 0.0;
             ++m;
             continue;
         }
         const int span = points[j + 1].time - points[j].time;
         if (j != scan || span > std::numeric_limits<int16_t>::max()) {
             // Past a segment that does not match, or a span EnvelopeValue's 16 bits wrap.
-            values[m][lane] = EnvelopeValue(points, pointCount, stretch.times[m], first) * scale;
+            out[m * stride] = EnvelopeValue(points, pointCount, stretch.times[m], first) * scale;
             ++m;
             continue;
         }
@@ -432,17 +437,37 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
                 const Lanes r = (counting + (elapsed + q)) / span;
                 some = (from * (1.0 - r) + to * r) * scale;
             }
-            for (int l = 0; l < Width && q + l < covered; ++l) {
-                values[m + q + l][lane] = some[l];
+            if (stride == 1) {
+                __builtin_memcpy(out + m + q, &some, sizeof some);
+            } else {
+                for (int l = 0; l < Width && q + l < covered; ++l) {
+                    out[(m + q + l) * stride] = some[l];
+                }
             }
         }
         m += covered;
     }
 }
 
+// Rows of values, one per lane of each group, turned into one vector per
+// millisecond of each group: values[g][m][l] = rows[g Width + l][m].
+void TurnRows(const double (*rows)[EnvelopeRowSize], int groups, int millis, Lanes (*values)[VectorStretchMillis]) {
+    for (int g = 0; g < groups; ++g) {
+        for (int first = 0; first < millis; first += Width) {
+            Lanes block[Width];
+            for (int l = 0; l < Width; ++l) {
+                __builtin_memcpy(&block[l], rows[g * Width + l] + first, sizeof(Lanes));
+            }
+            Turn(block, values[g] + first);
+        }
+    }
+}
+
 // Looks up every partial's envelopes over the stretch into work, in groups of
-// Width, as LookUpEnvelopes does, up to eight milliseconds at once; the lanes
-// past the last partial are silent and held at phase 0.
+// Width, as LookUpEnvelopes does, a whole run of a segment at once; the lanes
+// past the last partial are silent and held at phase 0. With eight lanes, a
+// row per partial, then turned, costs less than putting each value in its
+// lane; with four, the other way round.
 void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int partialCount, int groups,
                           const Stretch& stretch, EnvelopeCursor* cursors) {
     // How many milliseconds from each on have times that rise by 1 each.
@@ -451,22 +476,30 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
         const bool next = m + 1 < stretch.millis && stretch.times[m + 1] == stretch.times[m] + 1;
         runs[m] = next ? runs[m + 1] + 1 : 1;
     }
+    constexpr bool InRows = Width == 8;
+    constexpr int Rows = InRows ? MaxGroups * Width : 1;
+    double amplitudeRows[Rows][EnvelopeRowSize];
+    double stepRows[Rows][EnvelopeRowSize];
     for (int k = 0; k < groups * Width; ++k) {
-        Lanes* amplitudes = work.amplitude[k / Width];
-        Lanes* steps = work.step[k / Width];
-        const int lane = k % Width;
-        if (k >= partialCount) {
-            for (int m = 0; m < stretch.millis; ++m) {
-                amplitudes[m][lane] = steps[m][lane] = 0.0;
-            }
-            continue;
+        double* amplitudes = InRows ? amplitudeRows[k] : &work.amplitude[k / Width][0][k % Width];
+        double* steps = InRows ? stepRows[k] : &work.step[k / Width][0][k % Width];
+        const int stride = InRows ? 1 : Width;
+        if (k < partialCount) {
+            const Partial& partial = instrument.partials[k];
+            // An amplitude times 1.0 is itself.
+            LookUpEnvelope(partial.ampPoints, partial.ampPointCount, stretch, runs, cursors[k].amplitude, 1.0,
+                           amplitudes, stride);
+            LookUpEnvelope(partial.freqPoints, partial.freqPointCount, stretch, runs, cursors[k].frequency,
+                           PhaseStepPerHertz, steps, stride);
         }
-        const Partial& partial = instrument.partials[k];
-        // An amplitude times 1.0 is itself.
-        LookUpEnvelope(partial.ampPoints, partial.ampPointCount, stretch, runs, cursors[k].amplitude, 1.0, amplitudes,
-                       lane);
-        LookUpEnvelope(partial.freqPoints, partial.freqPointCount, stretch, runs, cursors[k].frequency,
-                       PhaseStepPerHertz, steps, lane);
+        // Past the last partial, and in rows past the stretch, 0.
+        for (int m = k < partialCount ? stretch.millis : 0; m < (InRows ? EnvelopeRowSize : stretch.millis); ++m) {
+            amplitudes[m * stride] = steps[m * stride] = 0.0;
+        }
+    }
+    if constexpr (InRows) {
+        TurnRows(amplitudeRows, groups, stretch.millis, work.amplitude);
+        TurnRows(stepRows, groups, stretch.millis, work.step);
     }
     for (int g = 0; g < groups; ++g) {
         work.sounding[g] = false;
