@@ -14,8 +14,10 @@
 # 2. In an empty directory: the three files appear, the status line's change
 #    is announced, pressing Trumpet plays Trumpet.Wav to the sound server
 #    byte for byte. Its windows carry the desktop entry's name as app id.
-# 3. Closing with the keyboard ends the program with status 0: on weston's
-#    X11 backend, whose keyboard is the X server's.
+# 3. With the keyboard, on weston's X11 backend, whose keyboard is the X
+#    server's: where nothing can be created, Return dismisses each warning
+#    box; then the dialog has the keyboard again, and Alt+F4 ends the
+#    program with status 0.
 # A screenshot of the dialog on Wayland is left in ARTIFACTS.
 set -euo pipefail
 
@@ -110,7 +112,7 @@ mv "$work"/shots/wayland-screenshot-*.png "$artifacts/wayland-ready.png"
 echo "screenshot: $artifacts/wayland-ready.png"
 stop_program
 
-# ------------------------------------------------------------------ 3: closed from the keyboard
+# ------------------------------------------------------------------ 3: the keyboard
 
 # No window manager: it would take Alt+F4 for itself, closing weston's window.
 start_x_server
@@ -118,9 +120,17 @@ start_weston x11 timbrola-wayland-x11
 x_display="$DISPLAY"
 unset DISPLAY
 export WAYLAND_DISPLAY=timbrola-wayland-x11
-start_program "$work/run"
-window_up() { grep -q 'xdg_toplevel@[0-9]*.configure(0, 0, array\[4\])' "$work/program.log"; }
-wait_for 20 window_up || fail "the dialog never became active"
+mkdir "$work/gone-again"
+start_program "$work/gone-again" gone
+# Each window the keyboard enters, by its surface, in turn: the dialog, then each box.
+keyboard_focus() { grep -o 'wl_keyboard@[0-9]*\.enter([0-9]*, wl_surface@[0-9]*' "$work/program.log" | sed 's/.*wl_surface@//'; }
+entered() { [ "$(keyboard_focus | wc -l)" -ge "$1" ]; }
+for box in 1 2 3; do
+  wait_for 20 entered $((box + 1)) || fail "warning box $box never had the keyboard: $(keyboard_focus | tr '\n' ' ')"
+  DISPLAY="$x_display" xdotool key Return
+done
+dialog_has_keyboard() { entered 5 && [ "$(keyboard_focus | tail -n1)" = "$(keyboard_focus | head -n1)" ]; }
+wait_for 20 dialog_has_keyboard || fail "after the last box the dialog did not get the keyboard back: $(keyboard_focus | tr '\n' ' ')"
 DISPLAY="$x_display" xdotool key alt+F4
 wait_for 15 process_gone "$program_pid" || fail "Alt+F4 did not end the program"
 status=0
