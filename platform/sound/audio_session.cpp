@@ -8,6 +8,7 @@
 #include "platform/sound/audio_session.h"
 
 #include "platform/sound/device_playback.h"
+#include "platform/sound/pulse_playback.h"
 #include "platform/sound/quiet_backends.h"
 
 #include <SDL.h>
@@ -29,9 +30,14 @@ AudioSession::~AudioSession() {
 
 bool AudioSession::Play(std::unique_ptr<SoundSource> sound, bool waitForEnd) {
     FinishPrevious();
-    if (!Start()) return false;
-    auto playback = std::make_unique<DevicePlayback>(std::move(sound));
-    if (!playback->Started()) return false;
+    std::unique_ptr<Playback> playback;
+    if (PulseAudioWanted()) playback = PlayOnPulseServer(sound);
+    if (!playback) {
+        if (!Start()) return false;
+        auto device = std::make_unique<DevicePlayback>(std::move(sound));
+        if (!device->Started()) return false;
+        playback = std::move(device);
+    }
     if (!waitForEnd) {
         playing_ = std::move(playback);
         return true;

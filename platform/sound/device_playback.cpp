@@ -4,7 +4,6 @@
 #include "platform/sound/device_playback.h"
 
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -15,8 +14,6 @@ namespace {
 // that frame counts as played: one to have handed it on, one for the server
 // to have played it.
 constexpr int BuffersToDrain = 2;
-// A stalled device is given up after twice the sound's length and this much more.
-constexpr std::chrono::milliseconds StallAllowance{2000};
 
 SDL_AudioFormat DeviceFormat(SampleFormat format) {
     switch (format) {
@@ -32,11 +29,6 @@ SDL_AudioFormat DeviceFormat(SampleFormat format) {
         return AUDIO_F32SYS;
     }
     return AUDIO_U8;
-}
-
-std::chrono::milliseconds Length(const SoundSource& sound) {
-    const std::uint64_t rate = static_cast<std::uint64_t>(sound.Format().sampleRate);
-    return std::chrono::milliseconds(sound.FrameCount() / rate * 1000 + sound.FrameCount() % rate * 1000 / rate + 1);
 }
 
 }  // namespace
@@ -69,7 +61,7 @@ DevicePlayback::~DevicePlayback() {
 
 bool DevicePlayback::WaitForEnd() {
     if (device_ == 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + 2 * Length(*sound_) + StallAllowance;
+    const auto deadline = std::chrono::steady_clock::now() + TimeToStall(*sound_);
     std::unique_lock lock(mutex_);
     return drained_.wait_until(lock, deadline, [this] { return buffersAfterEnd_ >= BuffersToDrain; });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/sound/decoded_sound.h"
+#include "platform/sound/playback.h"
 
 #include <SDL.h>
 
@@ -24,12 +25,12 @@ inline constexpr Uint16 DeviceBufferFrames = 512;
 SDL_AudioSpec DeviceRequest(int sampleRate, SampleFormat format, int channels);
 
 // Needs SDL's audio subsystem initialised for its whole life.
-class DevicePlayback {
+class DevicePlayback final : public Playback {
 public:
     // Opens the device and starts playing; Started() tells whether it could.
     explicit DevicePlayback(std::unique_ptr<SoundSource> sound);
     // Closes the device, cutting off whatever it has not played yet.
-    ~DevicePlayback();
+    ~DevicePlayback() override;
     DevicePlayback(const DevicePlayback&) = delete;
     DevicePlayback& operator=(const DevicePlayback&) = delete;
 
@@ -37,7 +38,7 @@ public:
     bool Started() const { return device_ != 0; }
     // Blocks until the device has played the last frame; false when it stops
     // or stalls first, or was never opened.
-    [[nodiscard]] bool WaitForEnd();
+    [[nodiscard]] bool WaitForEnd() override;
 
 private:
     // SDL's audio callback: reads the next frames from the source, pads with
