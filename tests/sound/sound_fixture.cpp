@@ -33,11 +33,11 @@ struct SndfileCloser {
 
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-SndfileHandle OpenForWriting(const std::filesystem::path& file, int subformat, int sampleRate, int channels) {
+SndfileHandle OpenForWriting(const std::filesystem::path& file, int format, int sampleRate, int channels) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | subformat;
+    info.format = format;
     SndfileHandle handle(sf_open(file.c_str(), SFM_WRITE, &info));
     if (!handle) throw std::runtime_error(std::string("sf_open for writing: ") + sf_strerror(nullptr));
     return handle;
@@ -71,20 +71,26 @@ void WriteU8MonoWave(const std::filesystem::path& file, int sampleRate, const st
 
 void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
                       const std::vector<short>& samples) {
-    const auto handle = OpenForWriting(file, subformat, sampleRate, channels);
+    const auto handle = OpenForWriting(file, SF_FORMAT_WAV | subformat, sampleRate, channels);
     sf_writef_short(handle.get(), samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
 }
 
 void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
                       const std::vector<int>& samples) {
-    const auto handle = OpenForWriting(file, subformat, sampleRate, channels);
+    const auto handle = OpenForWriting(file, SF_FORMAT_WAV | subformat, sampleRate, channels);
     sf_writef_int(handle.get(), samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
 }
 
 void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
                       const std::vector<float>& samples) {
-    const auto handle = OpenForWriting(file, subformat, sampleRate, channels);
+    const auto handle = OpenForWriting(file, SF_FORMAT_WAV | subformat, sampleRate, channels);
     sf_writef_float(handle.get(), samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
+}
+
+void WriteSndfileAiff(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<short>& samples) {
+    const auto handle = OpenForWriting(file, SF_FORMAT_AIFF | subformat, sampleRate, channels);
+    sf_writef_short(handle.get(), samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
 }
 
 std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file) {

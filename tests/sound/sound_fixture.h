@@ -35,6 +35,10 @@ void WriteSndfileWave(const std::filesystem::path& file, int subformat, int samp
 void WriteSndfileWave(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
                       const std::vector<float>& samples);
 
+// The same as an AIFF file, whose 8-bit samples are signed (SF_FORMAT_PCM_S8).
+void WriteSndfileAiff(const std::filesystem::path& file, int subformat, int sampleRate, int channels,
+                      const std::vector<short>& samples);
+
 // Every interleaved sample of a file as libsndfile decodes it to float, in
 // the machine's byte order.
 std::vector<std::uint8_t> DecodeToFloatBytes(const std::filesystem::path& file);

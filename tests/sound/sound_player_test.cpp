@@ -114,6 +114,17 @@ TEST_F(SoundPlayerTest, PlaysFilesOneAfterAnotherEachInItsOwnFormat) {
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "3.raw"), third, U8Mono));
 }
 
+// PulseAudio comes first, straight to its server; without one, SDL's next driver plays.
+TEST_F(SoundPlayerTest, WithoutAPulseAudioServerTheNextDriverPlays) {
+    environment["SDL_AUDIODRIVER"] = "pulseaudio,disk";  // PULSE_SERVER names no server
+    const Bytes samples = WriteSound(scratch / "tone.wav", 3000, 2);
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "tone.wav")});
+
+    EXPECT_EQ(run.results, std::vector<int>{TRUE});
+    EXPECT_TRUE(PlayedExactly(ReadBytes(Output()), samples, U8Mono));
+}
+
 TEST_F(SoundPlayerTest, ReturnsOnlyAfterTheLastFrameHasBeenPlayed) {
     // Unpaced, the disk driver plays faster than real time; paced, it takes a
     // buffer's time per buffer, exactly so at 8,000 frames per second.

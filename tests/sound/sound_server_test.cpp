@@ -3,8 +3,8 @@
 // sink's monitor. Files reach it through SDL, the warning and the default
 // sound through libcanberra, from sound themes in a data directory of the
 // test's own, chosen as a GNOME-like desktop chooses them: with GSettings,
-// here its keyfile backend. Skipped where pulseaudio, parec or pactl is not
-// installed.
+// here its keyfile backend. And a server whose sink is as a desktop's server
+// makes it. Skipped where pulseaudio, parec or pactl is not installed.
 #include "platform/sound/default_tone.h"
 #include "platform/winapi.h"
 #include "sound_fixture.h"
@@ -75,18 +75,23 @@ Bytes ToneAsTheSinkPlaysIt() {
 class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path parec = FindProgram("parec");
-        pactl = FindProgram("pactl");
-        if (FindProgram("pulseaudio").empty() || parec.empty() || pactl.empty())
-            GTEST_SKIP() << "PulseAudio is not installed";
-        server.emplace(scratch.Path());
-        ASSERT_TRUE(server->Started()) << "the sound server did not come up";
-        environment = server->ClientEnvironment();
+        StartServer(NullSinkServer::Sink::SoundFiles);
+        if (IsSkipped() || HasFatalFailure()) return;
         recorder.emplace(std::vector<std::string>{parec.string(), "--device=cap.monitor", "--format=u8", "--rate=22050",
                                                   "--channels=1", "--raw"},
                          ClientSetup(Capture()));
         ASSERT_TRUE(recorder->Running());
         ASSERT_TRUE(WaitUntil([&] { return Listed("source-outputs"); })) << "the recorder did not connect";
+    }
+
+    void StartServer(NullSinkServer::Sink sink) {
+        parec = FindProgram("parec");
+        pactl = FindProgram("pactl");
+        if (FindProgram("pulseaudio").empty() || parec.empty() || pactl.empty())
+            GTEST_SKIP() << "PulseAudio is not installed";
+        server.emplace(scratch.Path(), NullSinkServer::Transport::Socket, sink);
+        ASSERT_TRUE(server->Started()) << "the sound server did not come up";
+        environment = server->ClientEnvironment();
     }
 
     // A client of the test's server with its output in a file.
@@ -130,6 +135,23 @@ protected:
         return probe;
     }
 
+    // Makes the call, of a sound a minute long, and stops the server once a
+    // stream with that property plays: the call gives FALSE, well before the
+    // sound would have ended.
+    void ExpectAnEndWhenTheServerGoesAway(const std::string& call, const std::string& property) {
+        soundtest::ProbeRun run;
+        std::thread probe([&] { run = soundtest::RunProbe({call}, ProbeEnvironment(), scratch.Path()); });
+        const bool playing = WaitUntil([&] { return Listed("sink-inputs", property); });
+        if (recorder) recorder->Stop(SIGINT);
+        server.reset();
+        probe.join();
+
+        ASSERT_TRUE(playing) << "the sound never reached the server";
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(run.results, std::vector<int>{FALSE});
+        EXPECT_LT(run.micros[0], 30'000'000) << "it waited for the whole sound";
+    }
+
     soundtest::ProbeRun Run(const std::vector<std::string>& commands) {
         soundtest::ProbeRun run = soundtest::RunProbe(commands, ProbeEnvironment(), scratch.Path());
         EXPECT_EQ(run.exitCode, 0);
@@ -167,6 +189,7 @@ protected:
     }
 
     ScratchDirectory scratch{ScratchDirectory::Use::Aside};
+    fs::path parec;
     fs::path pactl;
     std::vector<std::string> environment;
     bool settingsPublished = false;
@@ -186,6 +209,23 @@ TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn) {
     EXPECT_GE(run.micros[0], 8000 * 1'000'000LL / 22050);
     EXPECT_GE(run.micros[1], 3000 * 1'000'000LL / 22050);
     EXPECT_TRUE(HeardInTurn(Captured(), {first, second}));
+}
+
+// Sounds in other sample formats go to the server as they are: signed bytes,
+// which the server does not take, with their sign bit turned over; 16-bit
+// samples, whose low bytes the sink drops, here all zero.
+TEST_F(SoundServerTest, SoundsInOtherFormatsReachTheServerUnchanged) {
+    const Bytes samples = soundtest::Pattern(4000, 29, 5);
+    std::vector<short> wide;
+    for (const std::uint8_t sample : samples)
+        wide.push_back(static_cast<short>((sample - 128) * 256));
+    soundtest::WriteSndfileAiff(scratch / "signed8.aiff", SF_FORMAT_PCM_S8, 22050, 1, wide);
+    soundtest::WriteSndfileWave(scratch / "16.wav", SF_FORMAT_PCM_16, 22050, 1, wide);
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "signed8.aiff"), Play(scratch / "16.wav")});
+
+    ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
+    EXPECT_TRUE(HeardInTurn(Captured(), {samples, samples}));
 }
 
 // Which sound a beep finds, through the desktop's settings and the theme chain.
@@ -354,18 +394,37 @@ TEST_F(SoundServerTest, TheDefaultSoundEndsWhenTheServerGoesAway) {
     constexpr std::size_t Minute = 60 * 22050;
     InstallSound("freedesktop", "bell", Minute, 1);
 
-    soundtest::ProbeRun run;
-    std::thread probe(
-        [&] { run = soundtest::RunProbe({Play(scratch / "missing.wav")}, ProbeEnvironment(), scratch.Path()); });
-    const bool playing = WaitUntil([&] { return Listed("sink-inputs", "event.id = \"bell\""); });
-    recorder->Stop(SIGINT);
-    server.reset();
-    probe.join();
+    ExpectAnEndWhenTheServerGoesAway(Play(scratch / "missing.wav"), "event.id = \"bell\"");
+}
 
-    ASSERT_TRUE(playing) << "the bell never reached the server";
-    EXPECT_EQ(run.exitCode, 0);
-    ASSERT_EQ(run.results, std::vector<int>{FALSE});
-    EXPECT_LT(run.micros[0], 30'000'000) << "it waited for the whole sound";
+// A desktop's sink mixes up to two seconds ahead. A stream of a short latency
+// was queued behind that mix and heard that much late; the press waited for it.
+// What reaches this sink is timed, not recorded: its monitor misses most of a
+// stream that the sink rewinds its mix for, whichever client plays it.
+class DesktopSinkTest : public SoundServerTest {
+protected:
+    void SetUp() override { StartServer(NullSinkServer::Sink::AsADesktop); }
+};
+
+TEST_F(DesktopSinkTest, APressReturnsOnceItsSoundHasPlayedNotAMixAheadLater) {
+    soundtest::WriteU8MonoWave(scratch / "sound.wav", 22050, soundtest::Pattern(8000, 37, 3));
+    const long long length = 8000 * 1'000'000LL / 22050;
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "sound.wav"), Play(scratch / "sound.wav")});
+
+    ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
+    for (const long long micros : run.micros) {
+        EXPECT_GE(micros, length);
+        // Far from a mix-ahead's delay, whatever the load.
+        EXPECT_LT(micros, length + 1'200'000);
+    }
+}
+
+TEST_F(DesktopSinkTest, APressReturnsFalseSoonWhenTheServerGoesAwayMidSound) {
+    constexpr std::size_t Minute = 60 * 22050;
+    soundtest::WriteU8MonoWave(scratch / "long.wav", 22050, soundtest::Pattern(Minute, 37, 3));
+
+    ExpectAnEndWhenTheServerGoesAway(Play(scratch / "long.wav"), "media.name = \"sound\"");
 }
 
 }  // namespace
