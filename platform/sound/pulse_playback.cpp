@@ -5,7 +5,9 @@
 // stream asks for more latency than a sink mixes ahead: its first samples
 // make the sink rewind the whole mix and they play at once.
 // The sound counts as heard when the server's clock for the stream has passed
-// its last sample. That clock stands still while the stream has nothing to
+// its last sample, as the server itself reports it: a clock carried on here
+// between reports runs ahead of a server kept waiting on a busy machine, and
+// the end of the sound would be cut off. That clock stands still while the stream has nothing to
 // play, possibly short of the end, so the sound is followed by silence for as
 // long as the server asks for more, until the clock has passed it.
 #include "platform/sound/pulse_playback.h"
@@ -166,9 +168,7 @@ bool PulsePlayback::Start(std::unique_ptr<SoundSource>& sound) {
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                                          PA_STREAM_AUTO_TIMING_UPDATE);
-        if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) == 0) {
+        if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0) {
             pa_stream_state_t state = pa_stream_get_state(stream_);
             while (PA_STREAM_IS_GOOD(state) && state != PA_STREAM_READY && progress_ == Progress::Playing) {
                 pa_threaded_mainloop_wait(loop_);

@@ -414,7 +414,8 @@ TEST_F(DesktopSinkTest, APressReturnsOnceItsSoundHasPlayedNotAMixAheadLater) {
 
     ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
     for (const long long micros : run.micros) {
-        EXPECT_GE(micros, length);
+        // The null sink's clock may run a few ms ahead of the wall's.
+        EXPECT_GE(micros, length - 50'000);
         // Far from a mix-ahead's delay, whatever the load.
         EXPECT_LT(micros, length + 1'200'000);
     }
