@@ -111,6 +111,15 @@ protected:
         return ReadBytes(Capture());
     }
 
+    // Whether the sounds, and nothing else, were heard one after another. When
+    // a call returns its sink has played the sound, but on a busy machine the
+    // recorder may not have written the end yet: it is given until all of
+    // them are there before it ends.
+    ::testing::AssertionResult Recorded(const std::vector<Bytes>& sounds) {
+        WaitUntil([&] { return bool(HeardInTurn(ReadBytes(Capture()), sounds)); }, std::chrono::seconds(10));
+        return HeardInTurn(Captured(), sounds);
+    }
+
     // True once the server lists a stream of that kind ("sink-inputs",
     // "source-outputs"), with that text among its properties.
     bool Listed(const std::string& kind, const std::string& property = "") {
@@ -208,7 +217,7 @@ TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn) {
     ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
     EXPECT_GE(run.micros[0], 8000 * 1'000'000LL / 22050);
     EXPECT_GE(run.micros[1], 3000 * 1'000'000LL / 22050);
-    EXPECT_TRUE(HeardInTurn(Captured(), {first, second}));
+    EXPECT_TRUE(Recorded({first, second}));
 }
 
 // Sounds in other sample formats go to the server as they are: signed bytes,
@@ -225,7 +234,7 @@ TEST_F(SoundServerTest, SoundsInOtherFormatsReachTheServerUnchanged) {
     const soundtest::ProbeRun run = Run({Play(scratch / "signed8.aiff"), Play(scratch / "16.wav")});
 
     ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
-    EXPECT_TRUE(HeardInTurn(Captured(), {samples, samples}));
+    EXPECT_TRUE(Recorded({samples, samples}));
 }
 
 // Which sound a beep finds, through the desktop's settings and the theme chain.
@@ -263,7 +272,7 @@ TEST_P(ThemeChainTest, TheBeepPlaysTheSoundTheThemeChainGives) {
 
     EXPECT_EQ(run.results, std::vector<int>{TRUE});
     const Bytes expected = c.expected == "tone" ? ToneAsTheSinkPlaysIt() : installed.at(c.expected);
-    EXPECT_TRUE(HeardInTurn(Captured(), {expected}));
+    EXPECT_TRUE(Recorded({expected}));
 }
 
 const std::vector<std::pair<std::string, std::string>> ChildOfParent{
@@ -329,7 +338,7 @@ TEST_F(SoundServerTest, AFileThatCannotBePlayedGivesTheThemesBellToItsEnd) {
     // The null sink takes in a stream a little ahead of its time, so the
     // server may report the end of this second of sound some ms early.
     EXPECT_GE(run.micros[0], 900'000) << "returned before the bell's end";
-    EXPECT_TRUE(HeardInTurn(Captured(), {bell}));
+    EXPECT_TRUE(Recorded({bell}));
 }
 
 TEST_F(SoundServerTest, AWarningEndsBeforeTheNextSoundStarts) {
@@ -341,7 +350,7 @@ TEST_F(SoundServerTest, AWarningEndsBeforeTheNextSoundStarts) {
     const soundtest::ProbeRun run = Run({Beep(MB_ICONEXCLAMATION), Play(scratch / "next.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
-    EXPECT_TRUE(HeardInTurn(Captured(), {warning, next}));
+    EXPECT_TRUE(Recorded({warning, next}));
 }
 
 // The user asked for no event sounds: not the theme's, not the tone, not the
@@ -358,7 +367,7 @@ TEST_F(SoundServerTest, WithEventSoundsSwitchedOffOnlyFilesAreHeard) {
         Run({Beep(MB_ICONEXCLAMATION), Beep(MB_OK), Play(scratch / "missing.wav"), Play(scratch / "file.wav")});
 
     EXPECT_EQ(run.results, (std::vector<int>{TRUE, TRUE, FALSE, TRUE}));
-    EXPECT_TRUE(HeardInTurn(Captured(), {file}));
+    EXPECT_TRUE(Recorded({file}));
 }
 
 // With the sounds the desktop installs, and the settings as they come: its
