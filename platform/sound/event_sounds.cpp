@@ -72,8 +72,8 @@ bool EventSounds::Open() {
     SilenceAudioBackends();  // its ALSA backend reports a missing card on stderr otherwise
     ca_context* context = nullptr;
     if (ca_context_create(&context) != CA_SUCCESS) return false;
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Timbrola", CA_PROP_APPLICATION_ID,
-                            "app.timbrola.Timbrola", nullptr);
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Timbrola", CA_PROP_APPLICATION_ID, TIMBROLA_APP_ID,
+                            nullptr);
     if (ca_context_open(context) != CA_SUCCESS) {
         ca_context_destroy(context);
         return false;
