@@ -1,5 +1,5 @@
-// sndPlaySound and MessageBeep: WAVE files decoded and played on the default
-// device; the warning and the default sound ("dialog-warning", "bell") are
+// sndPlaySound and MessageBeep: WAVE files decoded and played on the sound
+// server, or SDL's default device where there is none; the warning and the default sound ("dialog-warning", "bell") are
 // event sounds of the desktop's sound theme, played by libcanberra, and
 // silent when the desktop has event sounds switched off. Where the theme has
 // no such sound, or libcanberra cannot play, the built-in tone plays on the
