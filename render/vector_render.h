@@ -81,16 +81,11 @@ struct StretchWork {
 
 // One phase step as Advance takes it: phase + step, less two pi where that
 // reaches two pi. The difference from two pi is negative exactly where the
-// sum is below it (it is never -0.0, and a NaN stays the same NaN either
-// way), so its sign alone can choose, with no comparison.
+// sum is below it (and a NaN stays the same NaN either way), so it chooses as
+// Advance's comparison of the sum does.
 inline Lanes StepPhase(Lanes phase, Lanes step) {
     const Lanes stepped = phase + step;
     const Lanes wrapped = stepped - TwoPi;
-#if defined(__AVX2__)
-    if constexpr (Width == 4) {
-        return _mm256_blendv_pd(wrapped, stepped, wrapped);
-    }
-#endif
     return wrapped < 0.0 ? stepped : wrapped;
 }
 
