@@ -5,7 +5,6 @@
 // render/vector_render.h).
 #include "render/renderer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,7 +29,7 @@ constexpr double AdvSimdSineError = 1e-14;
 #endif
 
 void RenderExact(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
-    const int partialCount = std::clamp<int>(instrument.partialCount, 0, PhaseTableSize);
+    const int partialCount = RenderedPartialCount(instrument);
     const int16_t peakSum = PeakSum(instrument, partialCount);
     EnvelopeCursor cursors[PhaseTableSize];
     int16_t previousTime = std::numeric_limits<int16_t>::min();

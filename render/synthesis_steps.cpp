@@ -50,6 +50,10 @@ double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t,
     return from.value * (1 - r) + to.value * r;
 }
 
+int RenderedPartialCount(const Instrument& instrument) {
+    return std::clamp<int>(instrument.partialCount, 0, PhaseTableSize);
+}
+
 int16_t PeakSum(const Instrument& instrument, int partialCount) {
     int16_t sum = 0;
     for (int k = 0; k < partialCount; ++k) {

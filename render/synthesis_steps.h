@@ -58,6 +58,10 @@ inline int FindSegment(const EnvelopePoint* points, int16_t pointCount, int16_t 
 // 0.0 where it gives -1 or both values are 0.
 double EnvelopeValue(const EnvelopePoint* points, int16_t pointCount, int16_t t, int& first);
 
+// The partials a render takes: the first partialCount, none for a negative
+// count, and none past PhaseTableSize.
+int RenderedPartialCount(const Instrument& instrument);
+
 // Sum of the partials' amplitude peaks, each peak taken from 0 up, in 16 bits.
 int16_t PeakSum(const Instrument& instrument, int partialCount);
 

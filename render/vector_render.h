@@ -507,10 +507,7 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
 template <typename Sine>
 void RenderVectorWith(const Sine& sine, double sineError, Guard guard, Instrument instrument, uint8_t* buffer,
                       int32_t sampleCount, double (&phases)[PhaseTableSize]) {
-    const int partialCount =
-        instrument.partialCount < 0
-            ? 0
-            : (instrument.partialCount > PhaseTableSize ? PhaseTableSize : instrument.partialCount);
+    const int partialCount = RenderedPartialCount(instrument);
     const int groups = (partialCount + Width - 1) / Width;
     const int16_t peakSum = PeakSum(instrument, partialCount);
     EnvelopeCursor cursors[PhaseTableSize];

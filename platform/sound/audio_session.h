@@ -1,6 +1,7 @@
-// The sounds of the whole process, one at a time, each on a PulseAudio server
-// of its own stream or on SDL's audio subsystem. The subsystem is started on
-// first use and kept until exit, so a sound only opens a device of its own format.
+// The sounds of the whole process, one at a time, each in a stream of its own
+// on a PulseAudio server or on SDL's audio subsystem. The subsystem is
+// started on first use and kept until exit, so a sound only opens a device of
+// its own format.
 #pragma once
 
 #include "platform/sound/decoded_sound.h"

@@ -7,9 +7,10 @@
 // The sound counts as heard when the server's clock for the stream has passed
 // its last sample, as the server itself reports it: a clock carried on here
 // between reports runs ahead of a server kept waiting on a busy machine, and
-// the end of the sound would be cut off. That clock stands still while the stream has nothing to
-// play, possibly short of the end, so the sound is followed by silence for as
-// long as the server asks for more, until the clock has passed it.
+// the end of the sound would be cut off. That clock stands still while the
+// stream has nothing to play, possibly short of the end, so the sound is
+// followed by silence for as long as the server asks for more, until the
+// clock has passed it.
 #include "platform/sound/pulse_playback.h"
 
 #include <pulse/pulseaudio.h>
@@ -30,7 +31,8 @@ namespace platform {
 namespace {
 
 // More than the two seconds a sink mixes ahead at most; the server settles
-// for what its sink can do. The silence after the sound is written this far ahead.
+// for what its sink can do. The silence after the sound is written this far
+// ahead.
 constexpr pa_usec_t RequestedLatency = 3 * PA_USEC_PER_SEC;
 // The most written to the server at once, so a large request takes no large buffer.
 constexpr std::size_t WriteBlockBytes = 64 * 1024;

@@ -1,7 +1,8 @@
 // sndPlaySound and MessageBeep: WAVE files decoded and played on the sound
-// server, or SDL's default device where there is none; the warning and the default sound ("dialog-warning", "bell") are
-// event sounds of the desktop's sound theme, played by libcanberra, and
-// silent when the desktop has event sounds switched off. Where the theme has
+// server, or SDL's default device where there is none; the warning and the
+// default sound ("dialog-warning", "bell") are event sounds of the desktop's
+// sound theme, played by libcanberra, and silent when the desktop has event
+// sounds switched off. Where the theme has
 // no such sound, or libcanberra cannot play, the built-in tone plays on the
 // default device; where no device plays it, the front end rings its own bell.
 #include "platform/dialog/dialog_manager.h"
