@@ -1,7 +1,8 @@
-// The built program's own options: --help and --version answer on standard
-// output and exit 0, an option that is not the program's is a usage error
-// (status 2); none of them opens a window or writes a file in the current
-// directory, even where a display could be opened.
+// The built program's own options: -h/--help and --version answer on
+// standard output and exit 0, an option that is not the program's is a usage
+// error (status 2) wherever it stands, with nothing on standard output; none
+// of them opens a window or writes a file in the current directory, even
+// where a display could be opened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,10 +55,15 @@ TEST(CommandLine, AnswersItsOptionsWithoutOpeningTheDialog) {
         {{"-h"}, 0, "Usage: timbrola", ""},
         {{"--version"}, 0, "timbrola " TIMBROLA_VERSION "\n", ""},
         {{"ignored", "--version"}, 0, "timbrola " TIMBROLA_VERSION "\n", ""},
-        {{"--help", "--bogus"}, 0, "Usage: timbrola", ""},
+        {{"--version", "--help"}, 0, "timbrola " TIMBROLA_VERSION "\n", ""},
+        {{"--version", "--", "--bogus"}, 0, "timbrola " TIMBROLA_VERSION "\n", ""},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
         {{"-x"}, 2, "", "unknown option '-x'"},
+        // An unknown option anywhere is an error, and nothing that came before it is answered.
         {{"--bogus", "--help"}, 2, "", "unknown option '--bogus'"},
+        {{"--help", "--bogus"}, 2, "", "unknown option '--bogus'"},
+        {{"--version", "--bogus"}, 2, "", "unknown option '--bogus'"},
+        {{"-h", "ignored", "-x"}, 2, "", "unknown option '-x'"},
         {{"--help=yes"}, 2, "", "unknown option '--help=yes'"},
         {{"-platform", "offscreen"}, 2, "", "unknown option '-platform'"},
     };
@@ -82,7 +88,8 @@ TEST(CommandLine, AnswersItsOptionsWithoutOpeningTheDialog) {
 TEST(CommandLine, HelpIsListedAndAFailedWriteIsAnError) {
     ScratchDirectory streams;
     const Finished help = RunProgram({"--help"}, streams.Path());
-    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    for (const char* option : {"-h, --help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << " is not listed: " << help.out;
     // Standard output on a full device: the answer is lost, so the status says so.
     const Finished full = RunProgram({"--version"}, streams.Path(), "/dev/full");
     EXPECT_EQ(full.status, 1);
