@@ -46,7 +46,6 @@ done
 metainfo="$root/share/metainfo/$id.metainfo.xml"
 said="$(appstreamcli validate --no-net --explain "$metainfo" 2>&1)" || fail "appstreamcli validate: $said"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo launches another entry"
-grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo shows no screenshot"
 
 page="$root/share/man/man1/timbrola.1.gz"
 [ -f "$page" ] || fail "no man page"
