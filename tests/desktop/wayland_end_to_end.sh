@@ -18,7 +18,9 @@
 #    server's: where nothing can be created, Return dismisses each warning
 #    box; then the dialog has the keyboard again, and Alt+F4 ends the
 #    program with status 0.
-# A screenshot of the dialog on Wayland is left in ARTIFACTS.
+# 4. There, at scale 2, active, with Oboe focused: the picture of the dialog
+#    the README shows (timbrola-wayland.png).
+# Screenshots of the dialog on Wayland are left in ARTIFACTS.
 set -euo pipefail
 
 program="$(realpath "$1")"
@@ -116,7 +118,8 @@ stop_program
 
 # No window manager: it would take Alt+F4 for itself, closing weston's window.
 start_x_server
-start_weston x11 timbrola-wayland-x11
+# At scale 2, and photographable (--debug), for the picture of step 4.
+start_weston x11 timbrola-wayland-x11 --debug --scale=2
 x_display="$DISPLAY"
 unset DISPLAY
 export WAYLAND_DISPLAY=timbrola-wayland-x11
@@ -136,6 +139,28 @@ wait_for 15 process_gone "$program_pid" || fail "Alt+F4 did not end the program"
 status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with $status: $(grep -v "^\[" "$work/program.log" | tail -20)"
+
+# ------------------------------------------------------------------ 4: the picture
+
+# The dialog as the README shows it, on the compositor with a keyboard, so that its title bar is active: at scale 2,
+# the focus moved to Oboe with Tab. It is cut from the output's picture by the face colour its frame and inside share.
+start_program "$work/run"
+wait_for 20 entered 1 || fail "the dialog never had the keyboard: $(grep -v '^\[' "$work/program.log" | tail -5)"
+DISPLAY="$x_display" xdotool key Tab
+oboe_focused() {
+  rm -f "$work"/shots/*.png
+  (cd "$work/shots" && weston-screenshooter) || return 1
+  mv "$work"/shots/wayland-screenshot-*.png "$work/output.png"
+  dialog="$(convert_image "$work/output.png" -fill black +opaque 'srgb(239,239,239)' -format '%@' info:)"
+  local width height left top
+  IFS='x+' read -r width height left top <<<"$dialog"
+  # The column through the dialog's middle crosses its caption and Oboe, and nothing else drawn in colour.
+  shows_focus_ring "$work/output.png" "1x${height}+$((left + width / 2))+${top}"
+}
+wait_for 20 oboe_focused || fail "Tab did not show the focus on Oboe"
+convert_image "$work/output.png" -crop "$dialog" +repage "$artifacts/timbrola-wayland.png"
+echo "screenshot: $artifacts/timbrola-wayland.png"
+stop_program
 
 kill -INT "$recorder"
 echo "Wayland end to end: passed"

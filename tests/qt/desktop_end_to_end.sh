@@ -15,6 +15,8 @@
 #    through the window manager ends the program with status 0.
 # 3. Again in that directory: nothing is rewritten, no image plugin of Qt's
 #    is loaded; Alt+F4 closes.
+# 4. At scale 2, active, with Oboe focused: the picture of the dialog the
+#    README shows (timbrola-x11.png).
 # Screenshots are left in ARTIFACTS for a developer to look at.
 set -euo pipefail
 
@@ -23,11 +25,6 @@ artifacts="$2"
 mkdir -p "$artifacts"
 # shellcheck source=desktop_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/desktop_session.sh"
-
-# ImageMagick's own convert.
-convert_image() {
-  if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else convert "$@"; fi
-}
 
 # ------------------------------------------------------------------ servers
 
@@ -241,6 +238,25 @@ wait_for 20 status_blank || fail "the second run did not get ready"
 # Its icon is built in as pixels: no picture is decoded, so none of Qt's image plugins is loaded.
 plugins="$(grep -o '[^ ]*/imageformats/[^ ]*' "/proc/$program_pid/maps" | sort -u || true)"
 [ -z "$plugins" ] || fail "image plugins loaded: $plugins"
+focus_window "$window"
+xdotool key alt+F4
+wait_for_exit
+
+# ------------------------------------------------------------------ 4: the picture
+
+# The dialog as the README shows it: at scale 2, its window active, the focus moved to Oboe with Tab.
+QT_SCALE_FACTOR=2 start_program "$work/run"
+wait_for 20 find_dialog || fail "no Timbrola window at scale 2: $(cat "$work/program.log")"
+measure
+focus_window "$window"
+xdotool key Tab
+# The column through the dialog's middle crosses Oboe and nothing else that is drawn in colour.
+oboe_focused() {
+  screenshot
+  shows_focus_ring "$work/screen.png" "1x${height}+$((left + width / 2))+${top}"
+}
+wait_for 20 oboe_focused || fail "Tab did not show the focus on Oboe"
+save_window_picture "$artifacts/timbrola-x11.png"
 focus_window "$window"
 xdotool key alt+F4
 wait_for_exit

@@ -49,6 +49,15 @@ start_x_server() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# ImageMagick's own convert.
+convert_image() {
+  if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else convert "$@"; fi
+}
+
+# True when the region $2 (an ImageMagick geometry) of picture $1 holds the focus ring: a pixel in the
+# highlight colour Qt's style draws it with, far bluer than any grey of a button, its label or the dialog.
+shows_focus_ring() { [ "$(convert_image "$1" -crop "$2" +repage -fx 'b-r>0.25' -format '%[fx:maxima]' info:)" = 1 ]; }
+
 # True once the process $1 has ended.
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
