@@ -1,26 +1,29 @@
-// Where the program's modules are and how one is opened. They are looked for
-// relative to the program itself, never through the library search path:
-// first in the installed layout's module folder, then beside the program (a
-// build tree).
+// Where the program's modules are and how one is opened. A module is looked
+// for in one place only, told by where the program itself lies, never through
+// the library search path: a program in a folder named as the installed
+// program's (bin) takes its modules from the installed layout's module folder
+// (lib/timbrola beside bin); any other is in a build tree and takes them from
+// beside itself.
 #pragma once
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace platform {
 
-// The folder of the running program.
+// The folder of the running program, every link in it resolved; empty when
+// it can't be told.
 std::filesystem::path ProgramDirectory();
 
-// The places a module file is looked for, in order.
-std::vector<std::filesystem::path> ModuleCandidates(const std::filesystem::path& programDirectory,
-                                                    const std::string& fileName);
+// The one folder the modules of a program in programDirectory are looked for
+// in; empty when programDirectory is not an absolute path.
+std::filesystem::path ModuleFolder(const std::filesystem::path& programDirectory);
 
-// The first candidate that exists; empty when none does.
+// The module file's path when anything lies under its name in the module
+// folder (a link is not followed); empty when nothing does.
 std::filesystem::path FindModule(const std::filesystem::path& programDirectory, const std::string& fileName);
 
-// "NAME is missing: looked for A and B", for a module found nowhere.
+// "NAME is missing: looked for PATH", for a module that is not there.
 std::string MissingModuleMessage(const std::filesystem::path& programDirectory, const std::string& fileName);
 
 // The entry record of a module, opened and kept for the rest of the run
@@ -31,6 +34,11 @@ struct ModuleEntry {
 };
 
 // Opens the module (all its symbols bound now) and looks up its entry record.
+// Only a regular file that neither another user nor a stranger can have put
+// there or changed is loaded: it and every folder above it are owned by root
+// or the user and writable by their owner only, save a sticky folder (as /tmp
+// is) directly above a folder that is safe in its turn. Anything else is
+// refused with the file or folder that is unsafe and why.
 ModuleEntry OpenModule(const std::filesystem::path& programDirectory, const std::string& fileName,
                        const char* entryName);
 

@@ -45,16 +45,20 @@ bool Maps(pid_t pid, const std::string& name) {
 
 class ProgramModules : public TerminalFixture {
 protected:
-    // A copy of the program in prefix/bin, and where its modules go.
-    fs::path prefix = scratch / "prefix", bin = prefix / "bin";
+    // The program is copied into prefix/bin, as installed with its modules in the installed folder, or into a
+    // build tree with its modules beside it.
+    fs::path prefix = scratch / "prefix", bin = prefix / TIMBROLA_INSTALLED_PROGRAM_FOLDER;
     fs::path installed = (bin / TIMBROLA_MODULES_FROM_PROGRAM).lexically_normal();
+    fs::path build = scratch / "build";
 
-    ProgramModules() { fs::create_directories(bin); }
-
-    fs::path Program() const { return bin / "timbrola"; }
+    fs::path Program() const { return program; }
 
     // The program alone, then each module named into the folder given.
-    void CopyProgram() const { fs::copy_file(BuiltProgram, Program()); }
+    void CopyProgram(const fs::path& folder) {
+        fs::create_directories(folder);
+        program = folder / "timbrola";
+        fs::copy_file(BuiltProgram, program);
+    }
     void CopyModule(const char* module, const fs::path& folder, const char* as = nullptr) const {
         fs::create_directories(folder);
         fs::copy_file(BuiltDirectory / module, folder / (as ? as : module));
@@ -78,6 +82,9 @@ protected:
     // Starts the program in the pane with its standard error in run/err.
     void StartInPane() { Start({"sh", "-c", "exec \"$0\" 2>\"$1\"", Program().string(), (run / "err").string()}); }
     void WaitUntilReady() const { ASSERT_TRUE(pane->WaitForText("[>Trumpet <]")) << pane->Screen(); }
+
+private:
+    fs::path program;
 };
 
 TEST_F(ProgramModules, TheProgramLinksNeitherTheSoundStackNorNcurses) {
@@ -90,7 +97,7 @@ TEST_F(ProgramModules, TheProgramLinksNeitherTheSoundStackNorNcurses) {
 }
 
 TEST_F(ProgramModules, InstalledTheModulesAreFoundAndSoundIsLoadedOnceTheDialogIsReadyBeforeAnyPress) {
-    CopyProgram();
+    CopyProgram(bin);
     CopyModule(SoundModule, installed);
     CopyModule(TerminalModule, installed);
     StartInPane();
@@ -106,20 +113,31 @@ TEST_F(ProgramModules, InstalledTheModulesAreFoundAndSoundIsLoadedOnceTheDialogI
     EXPECT_EQ(ReadText(run / "err"), "");
 }
 
+// Each layout looks in its one place only: a module in the other layout's place is not taken.
 TEST_F(ProgramModules, WithoutItsSoundModuleTheProgramDoesNotStartAndSaysWhereItLooked) {
-    CopyProgram();
-    CopyModule(TerminalModule, bin);
-    std::string errors;
-    const ExitStatus status = RunWithoutTerminal(errors);
-    EXPECT_EQ(status.code, 127) << "as for a missing library";
-    EXPECT_EQ(errors, Program().string() + ": cannot start: " + SoundModule + " is missing: looked for " +
-                          (installed / SoundModule).string() + " and " + (bin / SoundModule).string() + "\n");
-    EXPECT_TRUE(fs::is_empty(work));
+    struct Layout {
+        fs::path programFolder, lookedIn, otherPlace;
+    };
+    const fs::path besideBuildTree = (build / TIMBROLA_MODULES_FROM_PROGRAM).lexically_normal();
+    for (const Layout& layout : {Layout{bin, installed, bin}, Layout{build, build, besideBuildTree}}) {
+        SCOPED_TRACE(layout.programFolder);
+        CopyProgram(layout.programFolder);
+        CopyModule(TerminalModule, layout.lookedIn);
+        CopyModule(SoundModule, layout.otherPlace);
+        std::string errors;
+        const ExitStatus status = RunWithoutTerminal(errors);
+        EXPECT_EQ(status.code, 127) << "as for a missing library";
+        EXPECT_EQ(errors, Program().string() + ": cannot start: " + SoundModule + " is missing: looked for " +
+                              (layout.lookedIn / SoundModule).string() + "\n");
+        EXPECT_TRUE(fs::is_empty(work));
+        for (const fs::path& folder : {prefix, build, besideBuildTree.parent_path()})
+            fs::remove_all(folder);
+    }
 }
 
 TEST_F(ProgramModules, TheTerminalModuleIsNotLoadedWhereThereIsNoTerminal) {
-    CopyProgram();
-    CopyModule(SoundModule, bin);
+    CopyProgram(build);
+    CopyModule(SoundModule, build);
     std::string errors;
     EXPECT_EQ(RunWithoutTerminal(errors).code, 1);
     EXPECT_NE(errors.find("no display could be opened, and there is no terminal that can show the dialog"),
@@ -144,7 +162,7 @@ const UnusableModule UnusableModules[] = {
          fs::copy_file(BuiltDirectory / TerminalModule, module);
          fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
      },
-     " is not loaded: it must be owned by root or the user and writable by its owner only"},
+     " is not loaded: it can be written by others"},
 };
 
 void PrintTo(const UnusableModule& module, std::ostream* out) {
@@ -154,9 +172,9 @@ void PrintTo(const UnusableModule& module, std::ostream* out) {
 class UnusableTerminalModule : public ProgramModules, public ::testing::WithParamInterface<UnusableModule> {};
 
 TEST_P(UnusableTerminalModule, WhereTheTerminalIsNeededTheStartStopsAndSaysWhy) {
-    CopyProgram();
-    CopyModule(SoundModule, bin);
-    GetParam().make(bin / TerminalModule);
+    CopyProgram(build);
+    CopyModule(SoundModule, build);
+    GetParam().make(build / TerminalModule);
     StartInPane();
     EXPECT_EQ(pane->WaitForEnd(), "exit 127");
     const std::string errors = ReadText(run / "err");
@@ -169,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Modules, UnusableTerminalModule, ::testing::ValuesIn(Un
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ProgramModules, ASoundModuleThatCannotBeLoadedLeavesTheProgramSilentAndSaysWhyOnce) {
-    CopyProgram();
-    CopyModule(TerminalModule, bin);
-    NotALibrary(bin / SoundModule);
+    CopyProgram(build);
+    CopyModule(TerminalModule, build);
+    NotALibrary(build / SoundModule);
     StartInPane();
     WaitUntilReady();
     pane->Keys({"Space"});
@@ -180,7 +198,7 @@ TEST_F(ProgramModules, ASoundModuleThatCannotBeLoadedLeavesTheProgramSilentAndSa
     pane->Keys({"F10"});
     EXPECT_EQ(pane->WaitForEnd(), "exit 0");
     EXPECT_EQ(ReadText(run / "err"),
-              Program().string() + ": no sound: " + (bin / SoundModule).string() + ": invalid ELF header\n");
+              Program().string() + ": no sound: " + (build / SoundModule).string() + ": invalid ELF header\n");
     EXPECT_TRUE(CapturedSound().empty());
 }
 
