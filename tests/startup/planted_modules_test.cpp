@@ -3,10 +3,13 @@
 // tree or an installed layout, and an attacker plants what they can in a
 // shared sticky folder (standing for /tmp). The planted library is a stand-in
 // that leaves a mark when its code runs. Needs root, to be both users.
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -164,6 +167,41 @@ TEST_F(PlantedModules, InstalledByRootTheModulesAreUsedByAnotherUser) {
     }
     StartAsVictim(Lay(installed, 0, bin));
     ExpectTheGenuineModulesUsed(installed);
+}
+
+// Where a program looks in two places, a file that is regular when looked at may be a FIFO by the time it is
+// opened, and the open waits for a writer for ever. The tracer holds any open of the planted terminal module for
+// ten seconds; the attacker swaps both planted modules for FIFOs once the dialog is up or the start is held.
+TEST_F(PlantedModules, AFifoSwappedInWhileTheProgramStartsHoldsNothingUp) {
+    if (FindProgram("strace").empty()) GTEST_SKIP() << "needs strace, to hold the program at an open";
+    const fs::path program = VictimsBuildTree();
+    const fs::path planted = (build / TIMBROLA_MODULES_FROM_PROGRAM).lexically_normal();
+    const auto plant = [&](const std::string& script) {
+        for (const char* module : {SoundModule, TerminalModule})
+            RunCommand(As(Attacker, {"sh", "-c", "mkdir -p \"$1\" && " + script, "sh", planted.string(), module,
+                                     (BuiltDirectory / module).string()}));
+    };
+    plant("cp \"$3\" \"$1/$2\"");
+    // The sanitizers' leak check can't run under a tracer.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Start(As(Victim, {"strace", "-f", "-qq", "-o", "/dev/null", "-P", (planted / TerminalModule).string(), "-e",
+                      "trace=openat", "-e", "inject=openat:delay_enter=10000000", "--", "sh", "-c",
+                      "exec \"$0\" 2>\"$1\"", program.string(), (run / "err").string()}),
+          60, 12, victimsWork, {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"});
+    pane->WaitForText("[>Trumpet <]", std::chrono::milliseconds(1500));
+    plant("rm \"$1/$2\" && mkfifo \"$1/$2\"");
+    // Where the test fails, a program held at a FIFO's open is let go by a writer that comes and goes.
+    struct LetGo {
+        fs::path fifo;
+        ~LetGo() {
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) close(writer);
+        }
+    } const letGo{planted / TerminalModule};
+    ASSERT_TRUE(pane->WaitForText("[>Trumpet <]", std::chrono::seconds(20))) << pane->Screen() << Errors();
+    pane->Keys({"F10"});
+    EXPECT_EQ(pane->WaitForEnd(), "exit 0");
+    EXPECT_EQ(Errors(), "");
 }
 
 // What stands under a module's name in the victim's build tree, and what the victim is told.
