@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -56,8 +57,9 @@ const char* KindOf(mode_t mode) {
 
 // Why an entry on the way to a module, named as name, lets someone other than
 // root and the user change what is loaded; empty when nothing does. A sticky
-// folder may be shared when what lies below it is a folder: nobody but that
-// folder's owner (checked in its turn) can then rename or remove it.
+// folder of a trusted owner may be shared when what lies below it is a
+// folder: only that folder's owner (checked in its turn), the sticky folder's
+// and root can then rename or remove it.
 std::string WhyUnsafe(const struct stat& entry, const std::string& name, bool sharedIfSticky) {
     if (entry.st_uid != 0 && entry.st_uid != geteuid())
         return name + " belongs to user " + std::to_string(entry.st_uid) + ", neither root nor this user";
