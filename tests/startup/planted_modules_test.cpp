@@ -96,6 +96,9 @@ protected:
         return Lay(build, Victim);
     }
 
+    std::string Errors() const { return ReadText(run / "err"); }
+    bool MarkLeft() const { return fs::exists(mark); }
+
     // Starts the program as the victim in the pane, standard error into run/err.
     void StartAsVictim(const fs::path& program) {
         Start(As(Victim, {"sh", "-c", "exec \"$0\" 2>\"$1\"", program.string(), (run / "err").string()}), 60, 12,
@@ -104,7 +107,7 @@ protected:
 
     // The dialog opens in the terminal with the sound module from modules; a press plays; it closes cleanly.
     void ExpectTheGenuineModulesUsed(const fs::path& modules) {
-        ASSERT_TRUE(pane->WaitForText("[>Trumpet <]")) << pane->Screen() << ReadText(run / "err");
+        ASSERT_TRUE(pane->WaitForText("[>Trumpet <]")) << pane->Screen() << Errors();
         const pid_t program = pane->ProgramPid();
         EXPECT_TRUE(Maps(program, (modules / TerminalModule).string()));
         EXPECT_TRUE(WaitUntil([&] { return Maps(program, (modules / SoundModule).string()); }));
@@ -112,11 +115,8 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !CapturedSound().empty(); })) << "the press played Trumpet";
         pane->Keys({"F10"});
         EXPECT_EQ(pane->WaitForEnd(), "exit 0");
-        EXPECT_EQ(ReadText(run / "err"), "");
+        EXPECT_EQ(Errors(), "");
     }
-
-    std::string Errors() const { return ReadText(run / "err"); }
-    bool MarkLeft() const { return fs::exists(mark); }
 };
 
 // What the attacker plants under each module's name in the shared folder's lib/timbrola, where an installed
