@@ -15,6 +15,7 @@
 #include "platform/winapi.h"
 #include "render/instrument.h"
 #include "render/renderer.h"
+#include "tests/support/bound_phase_table.h"
 #include "tests/support/null_sink_server.h"
 #include "tests/support/scratch_directory.h"
 #include "wavefile/wave_writer.h"
@@ -39,6 +40,7 @@ double PressOn(const NullSinkServer& server) {
 
 void PressToReturn(benchmark::State& state) {
     const ScratchDirectory folder;
+    const BoundPhaseTable phases;
     if (WriteInstrumentWave(Instruments[0], SoundFileNames[0]) != 1) {
         state.SkipWithError("Trumpet.Wav could not be written");
         return;

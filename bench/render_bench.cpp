@@ -24,6 +24,7 @@
 #include "render/instrument.h"
 #include "render/render_paths.h"
 #include "render/renderer.h"
+#include "tests/support/bound_phase_table.h"
 #include "tests/support/reference_renderer.h"
 #include "tests/support/scratch_directory.h"
 #include "wavefile/wave_writer.h"
@@ -216,6 +217,7 @@ void BM_AllThreeInterleaved(benchmark::State& state) {
 
 void BM_WriteThreeWaveFiles(benchmark::State& state) {
     const ScratchDirectory scratch;
+    const BoundPhaseTable phases;
     for (auto _ : state) {
         for (int k = 0; k < BuiltInInstrumentCount; ++k) {
             if (WriteInstrumentWave(Instruments[k], SoundFileNames[k]) != 1) {

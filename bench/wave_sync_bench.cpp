@@ -19,6 +19,7 @@
 
 #include "render/instrument.h"
 #include "render/renderer.h"
+#include "tests/support/bound_phase_table.h"
 #include "tests/support/scratch_directory.h"
 #include "wavefile/wave_writer.h"
 
@@ -38,6 +39,7 @@ double MillisecondsSince(Clock::time_point start) {
 
 // The three files as the program writes them; false when one fails.
 bool WriteDurably() {
+    const BoundPhaseTable run;
     for (int k = 0; k < BuiltInInstrumentCount; ++k) {
         if (WriteInstrumentWave(Instruments[k], SoundFileNames[k]) != 1) return false;
     }
@@ -47,6 +49,7 @@ bool WriteDurably() {
 // The same renders, and the bytes of the files written by plain calls with
 // no sync: the writer as it was before it made files durable.
 bool WriteWithoutSync(const std::vector<std::vector<uint8_t>>& files) {
+    const BoundPhaseTable run;
     for (int k = 0; k < BuiltInInstrumentCount; ++k) {
         std::vector<uint8_t> samples(static_cast<std::size_t>(WaveSampleCount(Instruments[k].duration)), 0);
         RenderInstrument(Instruments[k], samples.data(), static_cast<int32_t>(samples.size()));
@@ -79,13 +82,11 @@ void ThreeFilesIntoAnEmptyFolder(benchmark::State& state) {
 
     std::vector<double> durable, unsynced;
     for (auto _ : state) {
-        // Each run of the program starts with the phases at zero.
-        RunPhaseTable() = PhaseTable{};
+        // Each is a run of the program of its own, starting with the phases at zero.
         Clock::time_point start = Clock::now();
         const bool synced = WriteDurably();
         durable.push_back(MillisecondsSince(start));
         RemoveTheFiles();
-        RunPhaseTable() = PhaseTable{};
         start = Clock::now();
         const bool plain = WriteWithoutSync(files);
         unsynced.push_back(MillisecondsSince(start));

@@ -6,6 +6,8 @@
 #include "render/renderer.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "render/render_paths.h"
@@ -40,6 +42,9 @@ void RenderExact(Instrument instrument, uint8_t* buffer, int32_t sampleCount, do
     }
 }
 
+// The table of the innermost PhaseTableBinding; nullptr outside every one.
+PhaseTable* boundTable = nullptr;
+
 // The path of every render in this run, chosen once.
 RenderPath RunPath() {
     static const RenderPath path = FastestPath(DetectVectorUnits());
@@ -48,9 +53,12 @@ RenderPath RunPath() {
 
 }  // namespace
 
-PhaseTable& RunPhaseTable() {
-    static PhaseTable table;
-    return table;
+PhaseTableBinding::PhaseTableBinding(PhaseTable& table) : previous_(boundTable) {
+    boundTable = &table;
+}
+
+PhaseTableBinding::~PhaseTableBinding() {
+    boundTable = previous_;
 }
 
 double NextPartialSample(double frequency, double& phase) {
@@ -65,7 +73,12 @@ void RenderInstrumentWithPhases(Instrument instrument, uint8_t* buffer, int32_t 
 }
 
 void RenderInstrument(Instrument instrument, uint8_t* buffer, int32_t sampleCount) {
-    RenderInstrumentWithPhases(instrument, buffer, sampleCount, RunPhaseTable().phases);
+    if (!boundTable) {
+        // A silent fresh table would give sounds that differ from the run's without a word.
+        std::fputs("RenderInstrument: no phase table is bound\n", stderr);
+        std::abort();
+    }
+    RenderInstrumentWithPhases(instrument, buffer, sampleCount, boundTable->phases);
 }
 
 const char* RenderPathName(RenderPath path) {

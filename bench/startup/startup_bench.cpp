@@ -36,6 +36,7 @@
 #include "platform/qt/qt_front_end.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
+#include "tests/support/bound_phase_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
@@ -54,6 +55,7 @@ int RunProgram(const std::function<void(const ReadyObserver&)>& onReady, const R
     char name[] = "timbrola";
     char* argv[] = {name, nullptr};
     platform::DialogManager manager;
+    const BoundPhaseTable phases;
     const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager);
     if (!qt) return 1;
     std::unique_ptr<ReadyObserver> observer;

@@ -21,6 +21,7 @@
 #include "platform/startup/command_line.h"
 #include "platform/startup/sound_after_ready.h"
 #include "platform/winapi.h"
+#include "render/renderer.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ int StartProgram(int argc, char** argv) {
         return MissingPartStatus;
     }
     platform::DialogManager manager;
+    PhaseTable phases;
+    const PhaseTableBinding boundPhases(phases);
     std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenQtFrontEnd(argc, argv, manager);
     if (!frontEnd) {
         platform::TerminalOpening terminal = platform::OpenLoadedTerminalFrontEnd(manager);

@@ -21,7 +21,7 @@
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "render/instrument.h"
-#include "render/renderer.h"
+#include "tests/support/bound_phase_table.h"
 #include "tests/support/device_output.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/scratch_directory.h"
@@ -69,14 +69,16 @@ int Count(UINT message, WPARAM wParam) {
 
 ModuleInstance Application{&ApplicationResources};
 
-// Runs the real dialog with the steps (in this process); returns what
-// DialogBox returned. The run is kept for its front end's first frames.
+// Runs the real dialog with the steps (in this process) as a new run of the
+// program: its phase table starts as at program start. Keeps what DialogBox
+// returned, and the run for its front end's first frames.
 struct DialogRun {
     explicit DialogRun(std::vector<Step> steps) : run(std::move(steps)) {
         handled.clear();
         result = DialogBox(&Application, "Timbrola", nullptr, RecordingProc);
     }
     const WindowView& FirstFrame() const { return run.FrontEnd().FirstFrames().begin()->second; }
+    const BoundPhaseTable phases;
     platform::HeadlessRun run;
     int result = 0;
 };
@@ -88,20 +90,12 @@ std::vector<bool> EnabledButtons(const WindowView& dialog) {
     return enabled;
 }
 
-// A new run of the program as far as the renderer can tell: the run's phase
-// table as it is at program start.
-void StartNewRun() {
-    RunPhaseTable() = PhaseTable{};
-}
-
 // The files a new run writes when it renders the named instruments in this
-// order, written beside this run: its phases stay as they were.
+// order, from a table of its own: a run around it keeps its phases.
 void WriteFreshly(const fs::path& directory, const std::vector<int>& instruments) {
-    const PhaseTable thisRun = RunPhaseTable();
-    StartNewRun();
+    const BoundPhaseTable fresh;
     for (int k : instruments)
         EXPECT_EQ(WriteInstrumentWave(Instruments[k], (directory / SoundFileNames[k]).c_str()), 1);
-    RunPhaseTable() = thisRun;
 }
 
 // Names of the sound files that appeared in a directory, in order of appearance.
@@ -139,81 +133,71 @@ struct timespec ModificationTime(const fs::path& file) {
     return status.st_mtim;
 }
 
-// Every run starts from the phases of program start.
 class ApplicationTest : public ::testing::Test {
 protected:
-    static void InNewRun(const std::function<void()>& body) {
-        StartNewRun();
-        body();
-    }
     ScratchDirectory scratch;
 };
 
 TEST_F(ApplicationTest, FirstRunMakesTheThreeFilesInOrderAndEndsReady) {
-    InNewRun([&] {
-        // The files are the three instruments rendered in table order in one run.
-        ScratchDirectory expected;
-        WriteFreshly(expected.Path(), {0, 1, 2});
-        fs::current_path(scratch.Path());
-        CreationOrder order(scratch.Path());
-        WindowView ready;
-        const DialogRun run({[&](DialogManager& m) {
-            ready = Dialog();
-            EXPECT_EQ(m.CursorDisplayCount(), 0);
-            EXPECT_EQ(m.Cursor(), platform::CursorShape::Arrow);
-            Close(m);
-        }});
+    // The files are the three instruments rendered in table order in one run.
+    ScratchDirectory expected;
+    WriteFreshly(expected.Path(), {0, 1, 2});
+    fs::current_path(scratch.Path());
+    CreationOrder order(scratch.Path());
+    WindowView ready;
+    const DialogRun run({[&](DialogManager& m) {
+        ready = Dialog();
+        EXPECT_EQ(m.CursorDisplayCount(), 0);
+        EXPECT_EQ(m.Cursor(), platform::CursorShape::Arrow);
+        Close(m);
+    }});
 
-        // Before the pass: what the first frame showed.
-        const WindowView& first = run.FirstFrame();
-        EXPECT_EQ(first.caption, "Timbrola");
-        EXPECT_EQ(first.Control(13)->text, "Preparing Data...");
-        EXPECT_EQ(EnabledButtons(first), (std::vector<bool>{false, false, false}));
+    // Before the pass: what the first frame showed.
+    const WindowView& first = run.FirstFrame();
+    EXPECT_EQ(first.caption, "Timbrola");
+    EXPECT_EQ(first.Control(13)->text, "Preparing Data...");
+    EXPECT_EQ(EnabledButtons(first), (std::vector<bool>{false, false, false}));
 
-        EXPECT_EQ(order.Names(), FileNames);
-        EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
-        EXPECT_EQ(ready.Control(13)->text, " ");
-        EXPECT_EQ(ready.focusedControl, 10);
-        EXPECT_TRUE(ready.FocusVisible());
-        using platform::CursorShape;
-        EXPECT_EQ(run.run.FrontEnd().CursorChanges(),
-                  (std::vector<std::pair<CursorShape, bool>>{{CursorShape::Wait, true}, {CursorShape::Arrow, true}}));
-        for (const std::string& name : FileNames)
-            EXPECT_EQ(ReadBytes(scratch.Path() / name), ReadBytes(expected.Path() / name)) << name;
-    });
+    EXPECT_EQ(order.Names(), FileNames);
+    EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(ready.Control(13)->text, " ");
+    EXPECT_EQ(ready.focusedControl, 10);
+    EXPECT_TRUE(ready.FocusVisible());
+    using platform::CursorShape;
+    EXPECT_EQ(run.run.FrontEnd().CursorChanges(),
+              (std::vector<std::pair<CursorShape, bool>>{{CursorShape::Wait, true}, {CursorShape::Arrow, true}}));
+    for (const std::string& name : FileNames)
+        EXPECT_EQ(ReadBytes(scratch.Path() / name), ReadBytes(expected.Path() / name)) << name;
 }
 
 TEST_F(ApplicationTest, TheTimerFiresOnceAndMessagesAreAnsweredAsDocumented) {
-    InNewRun([&] {
-        DialogRun run({[&](DialogManager& m) {
-                           m.Key(Dialog().id, DialogKey::Escape);
-                           m.SystemCommand(Dialog().id, SC_MINIMIZE);
-                       },
-                       [&](DialogManager& m) {
-                           EXPECT_TRUE(Dialog().minimized) << "an unhandled system command gets its default handling";
-                           m.SystemCommand(Dialog().id, SC_RESTORE);
-                       },
-                       [&](DialogManager& m) { Close(m); }});
-        EXPECT_EQ(run.result, 0);
-        ASSERT_FALSE(handled.empty());
-        EXPECT_EQ(handled.front().message, WM_INITDIALOG);
-        EXPECT_TRUE(handled.front().result);
-        EXPECT_EQ(Count(WM_TIMER, PreparationTimerId), 1);
-        const auto answer = [](UINT message, WPARAM wParam) {
-            for (const Handled& h : handled)
-                if (h.message == message && h.wParam == wParam) return h.result;
-            return -1;
-        };
-        EXPECT_EQ(answer(WM_COMMAND, IDCANCEL), FALSE);
-        EXPECT_EQ(answer(WM_SYSCOMMAND, SC_MINIMIZE), FALSE);
-        EXPECT_EQ(answer(WM_SYSCOMMAND, SC_CLOSE), TRUE);
-    });
+    DialogRun run({[&](DialogManager& m) {
+                       m.Key(Dialog().id, DialogKey::Escape);
+                       m.SystemCommand(Dialog().id, SC_MINIMIZE);
+                   },
+                   [&](DialogManager& m) {
+                       EXPECT_TRUE(Dialog().minimized) << "an unhandled system command gets its default handling";
+                       m.SystemCommand(Dialog().id, SC_RESTORE);
+                   },
+                   [&](DialogManager& m) { Close(m); }});
+    EXPECT_EQ(run.result, 0);
+    ASSERT_FALSE(handled.empty());
+    EXPECT_EQ(handled.front().message, WM_INITDIALOG);
+    EXPECT_TRUE(handled.front().result);
+    EXPECT_EQ(Count(WM_TIMER, PreparationTimerId), 1);
+    const auto answer = [](UINT message, WPARAM wParam) {
+        for (const Handled& h : handled)
+            if (h.message == message && h.wParam == wParam) return h.result;
+        return -1;
+    };
+    EXPECT_EQ(answer(WM_COMMAND, IDCANCEL), FALSE);
+    EXPECT_EQ(answer(WM_SYSCOMMAND, SC_MINIMIZE), FALSE);
+    EXPECT_EQ(answer(WM_SYSCOMMAND, SC_CLOSE), TRUE);
 }
 
 TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton) {
     // Trumpet's file (7,982 bytes) is the only one over this size limit.
     EXPECT_EXIT(ExitWithTestResult([&] {
-                    StartNewRun();
                     setenv("SDL_AUDIODRIVER", "dummy", 1);  // the limit is for the sound files only
                     setenv("CANBERRA_DRIVER", "alsa", 1);
                     setenv("CANBERRA_DEVICE", "hw:99", 1);
@@ -254,6 +238,7 @@ TEST_F(ApplicationTest, WhenOnlyTrumpetFailsTheFocusStaysOnItsDisabledButton) {
 TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt) {
     EXPECT_EXIT(
         {
+            const BoundPhaseTable phases;
             const platform::HeadlessRun run({[](DialogManager& m) { Close(m); }});
             std::exit(WinMain(&Application, nullptr, const_cast<char*>("ignored words"), SW_SHOWNORMAL));
         },
@@ -261,21 +246,19 @@ TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt) {
 }
 
 TEST_F(ApplicationTest, ASecondRunRewritesNothing) {
-    InNewRun([] { DialogRun({[](DialogManager& m) { Close(m); }}); });
+    DialogRun({[](DialogManager& m) { Close(m); }});
     std::vector<struct timespec> before;
     for (const std::string& name : FileNames)
         before.push_back(ModificationTime(name));
     CreationOrder order(scratch.Path());
 
-    InNewRun([] {
-        WindowView ready;
-        DialogRun({[&](DialogManager& m) {
-            ready = Dialog();
-            Close(m);
-        }});
-        EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
-        EXPECT_EQ(ready.Control(13)->text, " ");
-    });
+    WindowView ready;
+    DialogRun({[&](DialogManager& m) {
+        ready = Dialog();
+        Close(m);
+    }});
+    EXPECT_EQ(EnabledButtons(ready), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(ready.Control(13)->text, " ");
     EXPECT_TRUE(order.Names().empty());
     for (std::size_t i = 0; i < FileNames.size(); ++i) {
         const struct timespec after = ModificationTime(FileNames[i]);
@@ -293,7 +276,7 @@ TEST_F(ApplicationTest, OnlyAMissingOboeIsRenderedAndItStartsFromPhaseZero) {
     const auto trumpet = ReadBytes("Trumpet.Wav");
     CreationOrder order(scratch.Path());
 
-    InNewRun([] { DialogRun({[](DialogManager& m) { Close(m); }}); });
+    DialogRun({[](DialogManager& m) { Close(m); }});
     EXPECT_EQ(order.Names(), std::vector<std::string>{"Oboe.Wav"});
     EXPECT_EQ(ReadBytes("Oboe.Wav"), ReadBytes(oboeAlone.Path() / "Oboe.Wav"));
     EXPECT_NE(ReadBytes("Oboe.Wav"), ReadBytes(afterTrumpet.Path() / "Oboe.Wav"));
@@ -320,15 +303,13 @@ TEST_F(ApplicationTest, AnyDirectoryEntryNamedLikeTheFileCountsAsPresent) {
         SCOPED_TRACE(planted.what);
         ScratchDirectory directory;
         planted.plant();
-        InNewRun([&] {
-            WindowView ready;
-            DialogRun({[&](DialogManager& m) {
-                ready = Dialog();
-                Close(m);
-            }});
-            EXPECT_TRUE(ready.Control(12)->enabled);
-            EXPECT_FALSE(DialogManager::Current().TopWindow(WindowKind::MessageBox));
-        });
+        WindowView ready;
+        DialogRun({[&](DialogManager& m) {
+            ready = Dialog();
+            Close(m);
+        }});
+        EXPECT_TRUE(ready.Control(12)->enabled);
+        EXPECT_FALSE(DialogManager::Current().TopWindow(WindowKind::MessageBox));
         planted.check();
     }
 }
@@ -346,7 +327,6 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother) {
 
     EXPECT_EXIT(
         ExitWithTestResult([&] {
-            StartNewRun();
             // As root a directory's mode does not stop us: become nobody first.
             if (geteuid() == 0) {
                 ASSERT_EQ(setgid(65534), 0);
@@ -400,7 +380,6 @@ TEST_F(ApplicationTest, WhereNothingCanBeCreatedThreeWarningsFollowOneAnother) {
 TEST_F(ApplicationTest, APressPlaysTheFileToTheEndBeforeTheDialogGoesOn) {
     const fs::path capture = scratch.Path() / "played.raw";
     EXPECT_EXIT(ExitWithTestResult([&] {
-                    StartNewRun();
                     setenv("SDL_AUDIODRIVER", "disk", 1);
                     setenv("SDL_DISKAUDIODELAY", "0", 1);
                     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);

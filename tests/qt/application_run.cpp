@@ -4,8 +4,10 @@
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "tests/qt/dialog_run.h"
+#include "tests/support/bound_phase_table.h"
 
 int RunApplication(std::vector<ScriptedFrontEnd::Step> steps, const std::function<void(ScriptedFrontEnd&)>& prepare) {
+    const BoundPhaseTable phases;
     ModuleInstance instance{&ApplicationResources};
     char commandLine[] = "";
     return RunScripted(std::move(steps), prepare,

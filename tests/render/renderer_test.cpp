@@ -141,15 +141,19 @@ TEST(RenderInstrumentWithPhases, MatchesThePlainRendererFromAnyPhasesAndLeavesTh
     }
 }
 
-TEST(RenderInstrument, ContinuesFromTheRunsPhaseTableWhichOwnTablesLeaveAlone) {
+TEST(RenderInstrument, ContinuesFromTheBoundTableWhichOwnTablesLeaveAlone) {
     const TestInstrument made = GenerateInstrument(41);
     const int32_t count = WaveSampleCount(made.instrument.duration);
-    const PhaseTable runBefore = RunPhaseTable();
+    PhaseTable run;
+    for (int k = 0; k < PhaseTableSize; ++k)
+        run.phases[k] = 0.25 * k;
+    const PhaseTableBinding bound(run);
+    const PhaseTable runBefore = run;
     PhaseTable own;
     std::vector<uint8_t> scratch(static_cast<size_t>(count));
     RenderInstrumentWithPhases(made.instrument, scratch.data(), count, own.phases);
-    EXPECT_TRUE(std::equal(runBefore.phases, runBefore.phases + PhaseTableSize, RunPhaseTable().phases))
-        << "a render into its own table moved the run's";
+    EXPECT_TRUE(std::equal(runBefore.phases, runBefore.phases + PhaseTableSize, run.phases))
+        << "a render into its own table moved the bound one";
 
     double expectedPhases[PhaseTableSize];
     std::copy(runBefore.phases, runBefore.phases + PhaseTableSize, expectedPhases);
@@ -158,8 +162,35 @@ TEST(RenderInstrument, ContinuesFromTheRunsPhaseTableWhichOwnTablesLeaveAlone) {
     std::vector<uint8_t> buffer(static_cast<size_t>(count));
     RenderInstrument(made.instrument, buffer.data(), count);
     EXPECT_TRUE(SameBytes(expected, buffer));
-    EXPECT_TRUE(std::equal(expectedPhases, expectedPhases + PhaseTableSize, RunPhaseTable().phases))
-        << "the run's table holds the phases the render left";
+    EXPECT_TRUE(std::equal(expectedPhases, expectedPhases + PhaseTableSize, run.phases))
+        << "the bound table holds the phases the render left";
+}
+
+TEST(RenderInstrument, AnInnerBindingRendersFromItsTableAndTheOuterOneComesBack) {
+    const TestInstrument made = GenerateInstrument(43);
+    const int32_t count = WaveSampleCount(made.instrument.duration);
+    std::vector<uint8_t> buffer(static_cast<size_t>(count));
+    PhaseTable outer;
+    const PhaseTableBinding boundOuter(outer);
+    PhaseTable inner;
+    {
+        const PhaseTableBinding boundInner(inner);
+        RenderInstrument(made.instrument, buffer.data(), count);
+    }
+    EXPECT_TRUE(std::all_of(outer.phases, outer.phases + PhaseTableSize, [](double p) { return p == 0.0; }))
+        << "the inner render moved the outer table";
+    const PhaseTable afterInner = inner;
+    RenderInstrument(made.instrument, buffer.data(), count);
+    EXPECT_TRUE(std::equal(afterInner.phases, afterInner.phases + PhaseTableSize, outer.phases))
+        << "after the inner scope the render continues the outer table, from the start as the inner one did";
+    EXPECT_TRUE(std::equal(afterInner.phases, afterInner.phases + PhaseTableSize, inner.phases))
+        << "the inner table is left alone once unbound";
+}
+
+TEST(RenderInstrumentDeathTest, WithNoTableBoundTheProcessAbortsSayingSo) {
+    const TestInstrument made = GenerateInstrument(44);
+    std::vector<uint8_t> buffer(64);
+    EXPECT_DEATH(RenderInstrument(made.instrument, buffer.data(), 64), "no phase table is bound");
 }
 
 TEST(RenderInstrument, LeavesTheTableUnwritten) {
@@ -167,6 +198,8 @@ TEST(RenderInstrument, LeavesTheTableUnwritten) {
     const int32_t count = WaveSampleCount(made.instrument.duration);
     const std::vector<uint8_t> before = TableBytes(made.instrument);
     std::vector<uint8_t> buffer(static_cast<size_t>(count));
+    PhaseTable run;
+    const PhaseTableBinding bound(run);
     RenderInstrument(made.instrument, buffer.data(), count);
     RenderInstrument(made.instrument, buffer.data(), count);
     EXPECT_EQ(before, TableBytes(made.instrument));

@@ -33,6 +33,7 @@ constexpr rlim_t ToneFileSize = 44 + 7276;
 class WaveFaults : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
+    const BoundPhaseTable phases;
 };
 
 std::size_t OpenDescriptorCount() {

@@ -19,6 +19,7 @@ namespace {
 class WaveLayout : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
+    const BoundPhaseTable phases;
 };
 
 // What libsndfile reports for a file, samples as it converts them to 16 bits.
@@ -116,9 +117,9 @@ TEST_F(WaveLayout, IndependentReaderAgreesWithTheRenderer) {
     };
     for (const Case& c : cases) {
         const int32_t sampleCount = WaveSampleCount(c.instrument.duration);
-        // The reference renders from a copy of the run's phase table, the
-        // writer from the table itself: both start from the same phases.
-        const std::vector<uint8_t> rendered = RenderFromTheRunsPhases(c.instrument, sampleCount);
+        // The reference renders from a copy of the bound table, the writer
+        // from the table itself: both start from the same phases.
+        const std::vector<uint8_t> rendered = RenderFromACopyOf(phases.table, c.instrument, sampleCount);
         ASSERT_EQ(rendered.size(), static_cast<std::size_t>(sampleCount)) << c.name;
         ASSERT_EQ(WriteInstrumentWave(c.instrument, c.name.c_str()), 1) << c.name;
 

@@ -1,4 +1,4 @@
-// Renders beside the run's, a test tone and small file readers for the WAVE
+// Renders beside the test's own phases, a test tone and small file readers for the WAVE
 // writer's tests.
 #include "wave_test_support.h"
 
@@ -23,8 +23,8 @@ const Partial TonePartial[] = {{3, ToneAmplitude, 2, ToneFrequency}};
 
 }  // namespace
 
-std::vector<uint8_t> RenderFromTheRunsPhases(Instrument instrument, int32_t sampleCount) {
-    PhaseTable copy = RunPhaseTable();
+std::vector<uint8_t> RenderFromACopyOf(const PhaseTable& phases, Instrument instrument, int32_t sampleCount) {
+    PhaseTable copy = phases;
     std::vector<uint8_t> bytes(static_cast<std::size_t>(sampleCount));
     RenderInstrumentWithPhases(instrument, bytes.data(), sampleCount, copy.phases);
     return bytes;

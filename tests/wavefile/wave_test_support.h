@@ -1,4 +1,4 @@
-// Helpers for the WAVE writer's tests: renders beside the run's, a test tone of any duration (in milliseconds) and
+// Helpers for the WAVE writer's tests: renders beside the test's own, a test tone of any duration (in milliseconds) and
 // small readers of files and directories, beside the shared scratch directory.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "render/instrument.h"
+#include "render/renderer.h"
+#include "tests/support/bound_phase_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
@@ -14,8 +16,8 @@
 inline constexpr int ChildSetupFailed = 100;
 
 // The bytes RenderInstrument would give for the instrument and sample count
-// now, from a copy of the run's phase table: the run's own stays as it is.
-std::vector<uint8_t> RenderFromTheRunsPhases(Instrument instrument, int32_t sampleCount);
+// with phases bound, from a copy of them: phases stay as they are.
+std::vector<uint8_t> RenderFromACopyOf(const PhaseTable& phases, Instrument instrument, int32_t sampleCount);
 
 // One partial at 440 Hz with envelopes that reach far beyond any duration
 // used in the tests, so that it sounds for the whole of the given duration.

@@ -13,6 +13,7 @@
 #include "wavefile/wave_writer.h"
 
 int main(int argc, char** argv) {
+    const BoundPhaseTable phases;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.starts_with("--pid-file=")) {
