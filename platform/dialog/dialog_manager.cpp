@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/dialog/cursors.h"
 
@@ -257,11 +258,11 @@ void DialogManager::EndDialog(HWND dialog, int result) {
 void DialogManager::RunModalLoop(WindowId id) {
     while (TopLevel* window = Find(id)) {
         if (window->ended) return;
-        DispatchNext();
+        DispatchNext(id);
     }
 }
 
-void DialogManager::DispatchNext() {
+void DialogManager::DispatchNext(WindowId loopWindow) {
     if (!queue_.empty()) {
         const Message message = queue_.front();
         queue_.pop_front();
@@ -281,12 +282,25 @@ void DialogManager::DispatchNext() {
         }
         return;
     }
+    if (RunReadyActions(loopWindow)) return;
     std::optional<std::chrono::milliseconds> timeout;
     if (const auto due = NextPaintedTimerDue()) {
         timeout = std::chrono::ceil<std::chrono::milliseconds>(std::max(*due - now, Clock::duration::zero()));
     }
     frontEnd_->WaitForInput(timeout);
     TookInput();
+}
+
+bool DialogManager::RunReadyActions(WindowId loopWindow) {
+    const TopLevel* window = Find(loopWindow);
+    if (whenReady_.empty() || !window || !window->painted) return false;
+    frontEnd_->WaitForInput(std::chrono::milliseconds(0));
+    TookInput();
+    // An action may ask for another; that one waits for the next ready wait.
+    const std::vector<std::function<void()>> actions = std::exchange(whenReady_, {});
+    for (const std::function<void()>& action : actions)
+        action();
+    return true;
 }
 
 std::optional<DialogManager::Clock::time_point> DialogManager::NextPaintedTimerDue() const {
@@ -554,6 +568,10 @@ bool DialogManager::StopTimer(HWND handle, UINT timerId) {
 
 void DialogManager::RingBell() {
     if (frontEnd_) frontEnd_->RingBell();
+}
+
+void DialogManager::WhenReady(std::function<void()> action) {
+    whenReady_.push_back(std::move(action));
 }
 
 HCURSOR DialogManager::SetCursor(HCURSOR cursor) {

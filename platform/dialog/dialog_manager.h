@@ -7,11 +7,16 @@
 // Message order follows a Windows dialog: input and posted messages first;
 // a WM_TIMER only when nothing else is waiting and only for a window whose
 // first frame has been painted.
+//
+// The program is ready the first time a modal loop is about to wait for
+// input with its window's first frame painted, nothing queued and no timer
+// due; a timer due later does not hold it back, nor does the cursor's shape.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -79,6 +84,14 @@ public:
     // For a sound no device could play.
     void RingBell();
 
+    // --- Readiness ---
+
+    // Runs action once, on the thread of the modal loop, when the program is
+    // ready (see above), or at the next such wait once it is. The ready frame
+    // goes to the screen first: the front end is handed a wait that ends at
+    // once, and the input it brings is dispatched after the action.
+    void WhenReady(std::function<void()> action);
+
 private:
     friend class DialogSession;
     using Clock = TimerClock;
@@ -124,7 +137,10 @@ private:
     void TookInput();
 
     void RunModalLoop(WindowId id);
-    void DispatchNext();
+    void DispatchNext(WindowId loopWindow);
+    // Shows the ready frame and runs the actions waiting for it; false when
+    // there are none or the loop's window has not been painted yet.
+    bool RunReadyActions(WindowId loopWindow);
     std::optional<Clock::time_point> NextPaintedTimerDue() const;
     void Dispatch(const Message& message);
     void DefaultSystemCommand(TopLevel& window, WPARAM command);
@@ -145,6 +161,7 @@ private:
     uintptr_t nextHandle_ = 1;
     CursorShape cursorShape_ = CursorShape::Arrow;
     int cursorDisplayCount_ = 0;
+    std::vector<std::function<void()>> whenReady_;
 };
 
 }  // namespace platform

@@ -19,7 +19,6 @@
 #include "platform/qt/qt_front_end.h"
 #include "platform/resources.h"
 #include "platform/startup/command_line.h"
-#include "platform/startup/sound_after_ready.h"
 #include "platform/winapi.h"
 #include "render/renderer.h"
 
@@ -75,9 +74,11 @@ int StartProgram(int argc, char** argv) {
         commandLine += argv[i];
     }
 
-    platform::SoundAfterReady shown(*frontEnd);
+    // The sound module loads on a thread of its own once the dialog is ready: start-up loads none of the
+    // sound stack, and the first press finds it up.
+    manager.WhenReady(platform::LoadSoundInBackground);
     const SoundLoadingFinished soundLoadingFinished;
-    const platform::DialogSession session(manager, shown);
+    const platform::DialogSession session(manager, *frontEnd);
     ModuleInstance instance{&ApplicationResources};
     return WinMain(&instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dialog/dialog_manager.h"
@@ -87,9 +88,11 @@ class DialogManagerTest : public ::testing::Test {
 protected:
     // Runs the panel with the steps; the last step should close it. The
     // run's manager stays current until the next run or the test's end.
+    // whenReady, if set, is registered with the manager before the dialog.
     int Run(std::vector<HeadlessFrontEnd::Step> steps, const char* dialog = "panel") {
         run.reset();
         run = std::make_unique<HeadlessRun>(std::move(steps));
+        if (whenReady) run->Manager().WhenReady(whenReady);
         current = &procedure;
         return DialogBox(&PanelModule, dialog, nullptr, RecordingProc);
     }
@@ -105,6 +108,7 @@ protected:
     }
 
     Procedure procedure;
+    std::function<void()> whenReady;
     std::unique_ptr<HeadlessRun> run;
 };
 
@@ -171,6 +175,56 @@ TEST_F(DialogManagerTest, TimerFiresOnlyAfterTheFirstPaintAndUntilKilled) {
     EXPECT_EQ(firstFrame.caption, "Panel");
     EXPECT_EQ(procedure.received[0].message, WM_INITDIALOG);
     EXPECT_EQ(procedure.received[1].message, WM_TIMER);
+}
+
+TEST_F(DialogManagerTest, ReadyComesOnceAfterTheFirstPaintAndTheTimerThatWasDueByThen) {
+    std::vector<std::string> events;
+    bool paintedWhenReady = false;
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM) {
+        if (message == WM_INITDIALOG) {
+            // As on a screen, the first frame takes longer than a preparation timer's millisecond.
+            SetTimer(dialog, 1, 1, nullptr);
+            run->Clock().Advance(std::chrono::milliseconds(1));
+        }
+        if (message == WM_TIMER) {
+            events.push_back("preparation");
+            KillTimer(dialog, 1);
+        }
+    };
+    whenReady = [&] {
+        events.push_back("ready");
+        paintedWhenReady = !run->FrontEnd().FirstFrames().empty();
+    };
+    Run({[&](DialogManager& m) {
+             events.push_back("input");
+             m.WhenReady([&] { events.push_back("asked for once ready"); });
+             m.Click(Dialog().id, 20);
+         },
+         [&](DialogManager& m) {
+             events.push_back("input");
+             Close(m);
+         }});
+    EXPECT_TRUE(paintedWhenReady);
+    EXPECT_EQ(events, (std::vector<std::string>{"preparation", "ready", "input", "asked for once ready", "input"}));
+}
+
+TEST_F(DialogManagerTest, ReadyDoesNotWaitForATimerDueLaterNorForTheCursor) {
+    // No hourglass comes and goes here: only the dialog manager's state tells.
+    std::vector<std::string> events;
+    procedure.onMessage = [&](HWND dialog, UINT message, WPARAM) {
+        if (message == WM_INITDIALOG) SetTimer(dialog, 2, 1000, nullptr);
+        if (message == WM_TIMER) {
+            events.push_back("timer");
+            KillTimer(dialog, 2);
+        }
+    };
+    whenReady = [&] { events.push_back("ready"); };
+    Run({[&](DialogManager& m) {
+        events.push_back("input");
+        Close(m);
+    }});
+    EXPECT_EQ(events, (std::vector<std::string>{"ready", "timer", "input"}));
+    EXPECT_TRUE(run->FrontEnd().CursorChanges().empty());
 }
 
 TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer) {
