@@ -93,6 +93,14 @@ WindowView ViewOfMessageBox(std::string_view text, std::string_view caption, UIN
     return view;
 }
 
+// The message box's own dialog procedure. Its button, Enter, Esc and Close
+// all end it with OK, the one answer a box with only OK has.
+BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND || (wParam != IDOK && wParam != IDCANCEL)) return FALSE;
+    EndDialog(box, IDOK);
+    return TRUE;
+}
+
 }  // namespace
 
 DialogManager* DialogManager::current_ = nullptr;
@@ -195,8 +203,18 @@ int DialogManager::RunDialog(const ModuleResources& resources, const char* templ
     if (!frontEnd_ || !dialogProc) return -1;
     const DialogTemplate* dialog = FindDialogTemplate(resources, templateName);
     if (!dialog) return -1;
+    return RunModal(ViewOfTemplate(*dialog), owner, dialogProc);
+}
 
-    const WindowId id = Create(ViewOfTemplate(*dialog), dialogProc);
+int DialogManager::RunMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
+    if (!frontEnd_) return 0;
+    return RunModal(ViewOfMessageBox(text, caption, type), owner, MessageBoxProc);
+}
+
+int DialogManager::RunModal(WindowView view, HWND owner, FARPROC procedure) {
+    const TopLevel* ownerWindow = FindDialog(owner);
+    if (ownerWindow) view.owner = ownerWindow->view.id;
+    const WindowId id = Create(std::move(view), procedure);
     // The window goes away however the loop ends, an exception included.
     struct Destroyer {
         DialogManager& manager;
@@ -204,11 +222,10 @@ int DialogManager::RunDialog(const ModuleResources& resources, const char* templ
         ~Destroyer() { manager.Destroy(id); }
     } destroyer{*this, id};
 
-    // A modal dialog's owner takes no input until it ends.
-    const bool ownerWasDisabled = FindDialog(owner) ? Enable(owner, false) : true;
+    // A modal window's owner takes no input until it ends.
+    const bool ownerWasDisabled = ownerWindow ? Enable(owner, false) : true;
 
-    const HWND handle = HandleOf(id);
-    if (dialogProc(handle, WM_INITDIALOG, 0, 0)) {
+    if (procedure(HandleOf(id), WM_INITDIALOG, 0, 0)) {
         // TRUE asks for the focus on the first control the user can tab to.
         TopLevel& window = *Find(id);
         for (const ControlView& control : window.view.controls) {
@@ -225,27 +242,6 @@ int DialogManager::RunDialog(const ModuleResources& resources, const char* templ
     const int result = Find(id) ? Find(id)->result : -1;
     if (!ownerWasDisabled && FindDialog(owner)) Enable(owner, true);
     return result;
-}
-
-int DialogManager::RunMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
-    if (!frontEnd_) return 0;
-    WindowView view = ViewOfMessageBox(text, caption, type);
-    TopLevel* ownerWindow = FindDialog(owner);
-    if (ownerWindow) view.owner = ownerWindow->view.id;
-
-    const WindowId id = Create(std::move(view), nullptr);
-    struct Destroyer {
-        DialogManager& manager;
-        WindowId id;
-        ~Destroyer() { manager.Destroy(id); }
-    } destroyer{*this, id};
-
-    // The box is modal: its owner takes no input until it is dismissed.
-    const bool ownerWasDisabled = ownerWindow ? Enable(owner, false) : true;
-    frontEnd_->ShowWindow(Find(id)->view);
-    RunModalLoop(id);
-    if (!ownerWasDisabled && FindDialog(owner)) Enable(owner, true);
-    return Find(id)->result;
 }
 
 void DialogManager::EndDialog(HWND dialog, int result) {
@@ -315,7 +311,7 @@ std::optional<DialogManager::Clock::time_point> DialogManager::NextPaintedTimerD
 
 void DialogManager::Dispatch(const Message& message) {
     TopLevel* window = Find(message.window);
-    if (!window || !window->procedure) return;
+    if (!window) return;
     const BOOL handled = window->procedure(HandleOf(message.window), message.message, message.wParam, message.lParam);
     if (!handled && message.message == WM_SYSCOMMAND) {
         if (TopLevel* stillOpen = Find(message.window)) DefaultSystemCommand(*stillOpen, message.wParam);
@@ -391,17 +387,12 @@ void DialogManager::Key(WindowId id, DialogKey key) {
         } else if (const ControlView* button = window->view.Control(window->view.defaultButton);
                    button && Operable(*button)) {
             Press(*window, *button);
-        } else if (window->procedure) {
+        } else {
             Post(id, WM_COMMAND, IDOK, 0);
         }
         return;
     case DialogKey::Escape:
-        if (window->procedure) {
-            Post(id, WM_COMMAND, IDCANCEL, 0);
-        } else {
-            window->ended = true;  // a message box with only OK takes Esc as OK
-            window->result = IDOK;
-        }
+        Post(id, WM_COMMAND, IDCANCEL, 0);
         return;
     case DialogKey::AltF4:
         SystemCommand(id, SC_CLOSE);
@@ -420,13 +411,6 @@ void DialogManager::Key(WindowId id, DialogKey key) {
 void DialogManager::SystemCommand(WindowId id, WPARAM command) {
     TopLevel* window = Find(id);
     if (!window || !window->view.enabled) return;
-    if (!window->procedure) {
-        if ((command & 0xFFF0) == SC_CLOSE) {
-            window->ended = true;
-            window->result = IDOK;
-        }
-        return;
-    }
     Post(id, WM_SYSCOMMAND, command, 0);
 }
 
@@ -435,11 +419,6 @@ void DialogManager::Painted(WindowId id) {
 }
 
 void DialogManager::Press(TopLevel& window, const ControlView& control) {
-    if (!window.procedure) {
-        window.ended = true;
-        window.result = control.id;
-        return;
-    }
     const auto index = static_cast<std::size_t>(&control - window.view.controls.data());
     const auto controlHandle = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(window.controlHandles[index]));
     // lParam: the control's handle in the low word, the notification in the high word.

@@ -102,7 +102,7 @@ private:
         // Parallel to view.controls: whether the user could operate the
         // control all the while since the loop last took input.
         std::vector<bool> operableSinceWait;
-        FARPROC procedure = nullptr;  // nullptr for a message box
+        FARPROC procedure = nullptr;  // a message box's is the layer's own
         bool painted = false;
         bool ended = false;
         int result = 0;
@@ -136,6 +136,9 @@ private:
     // what the user has to go on until it waits again.
     void TookInput();
 
+    // Makes the window, runs it modally over its owner and returns its
+    // result (-1 when it is gone without one); the window goes with the loop.
+    int RunModal(WindowView view, HWND owner, FARPROC procedure);
     void RunModalLoop(WindowId id);
     void DispatchNext(WindowId loopWindow);
     // Shows the ready frame and runs the actions waiting for it; false when
