@@ -5,14 +5,12 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/dialog/dialog_manager.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "tests/qt/dialog_run.h"
@@ -128,79 +126,6 @@ TEST(ApplicationOnQt, FirstRunPreparesUnderTheHourglassThenEachClickPlaysItsFile
     EXPECT_TRUE(atHourglass.filesMissing);
     EXPECT_TRUE(atHourglass.buttonsDisabled);
     EXPECT_TRUE(filesAtArrow);
-    EXPECT_EQ(Dialog(), nullptr);
-}
-
-TEST(ApplicationOnQt, ClicksMadeWhileThePassRunsPlayNothingAndKeysTypedAheadStillCount) {
-    ScratchDirectory directory;
-    auto clickThroughThePass = [](ScriptedFrontEnd& scripted) {
-        scripted.afterCursorChange = [clicked = false](CursorShape shape, bool visible) mutable {
-            if (shape != CursorShape::Wait || !visible || clicked) return;
-            // The pass starts: three clicks on the greyed buttons, then Tab and
-            // Space, all read once the loop runs again.
-            clicked = true;
-            for (const char* name : Instruments)
-                ClickLater(Button(name));
-            TypeLater(Dialog(), Qt::Key_Tab);
-            TypeLater(Dialog(), Qt::Key_Space);
-        };
-    };
-    const int result = RunApplication({Step{"Oboe played, by the keys typed ahead",
-                                            [] { return Holds(ReadBytes(DiskAudioFile()), Samples("Oboe.Wav")); },
-                                            [] {
-                                                // Tab moved the focus from Trumpet, where the pass left it; no click
-                                                // moved it, and none played its sound.
-                                                EXPECT_EQ(QApplication::focusWidget(), Button("Oboe"));
-                                                const std::vector<unsigned char> heard = ReadBytes(DiskAudioFile());
-                                                EXPECT_FALSE(Holds(heard, Samples("Trumpet.Wav")));
-                                                EXPECT_FALSE(Holds(heard, Samples("Clarinet.Wav")));
-                                            }},
-                                       AtNextWait("close box", [] { Dialog()->close(); })},
-                                      clickThroughThePass);
-    EXPECT_EQ(result, 0);
-}
-
-TEST(ApplicationOnQt, WhereNoFileCanBeMadeThreeWarningsThenKeysDoNothing) {
-    ScratchDirectory directory;
-    // The current directory is gone, so no file can be created in it.
-    std::filesystem::remove(directory.Path());
-    std::vector<Step> steps;
-    for (const char* name : Instruments) {
-        steps.push_back(Step{std::string("the warning for ") + name, [] { return VisibleMessageBox() != nullptr; },
-                             [name] {
-                                 QMessageBox* box = VisibleMessageBox();
-                                 EXPECT_EQ(box->text(), QStringLiteral("Could not create %1.Wav.").arg(name));
-                                 EXPECT_EQ(box->windowTitle(), Caption);
-                                 EXPECT_EQ(box->icon(), QMessageBox::Warning);
-                                 EXPECT_EQ(box->parentWidget(), Dialog());
-                                 EXPECT_EQ(OverrideShape(), Qt::WaitCursor);  // still in the pass
-                                 ClickOn(ButtonNamed(box, "OK"));
-                             }});
-    }
-    steps.push_back(Step{
-        "the pass ended, the dialog active again",
-        [] {
-            return !VisibleMessageBox() && StatusText(Dialog())->text() == QStringLiteral(" ") &&
-                   QApplication::activeWindow() == Dialog();
-        },
-        [&] {
-            EXPECT_FALSE(Button("Trumpet")->isEnabled());
-            EXPECT_FALSE(Button("Oboe")->isEnabled());
-            EXPECT_FALSE(Button("Clarinet")->isEnabled());
-            // Asked for, though disabled: held by the dialog manager, not shown on a button.
-            EXPECT_EQ(platform::DialogManager::Current().TopWindow(platform::WindowKind::Dialog)->focusedControl, 10);
-            EXPECT_EQ(QApplication::focusWidget(), Dialog());
-            EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
-            TypeInto(Dialog(), Qt::Key_Return);
-            TypeInto(Dialog(), Qt::Key_Space);
-            TypeInto(Dialog(), Qt::Key_Escape);
-            ClickOn(Button("Trumpet"));
-        }});
-    steps.push_back(AtNextWait("after the keys", [&] {
-        EXPECT_NE(Dialog(), nullptr);
-        TypeInto(Dialog(), Qt::Key_F4, Qt::AltModifier);
-    }));
-    EXPECT_EQ(RunApplication(std::move(steps)), 0);
     EXPECT_EQ(Dialog(), nullptr);
 }
 

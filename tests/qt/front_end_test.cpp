@@ -351,8 +351,9 @@ TEST(DialogCursor, HiddenCursorIsBlankAndShownAgainWithItsShape) {
 // ------------------------------------------------------------------ message box
 
 TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk) {
-    // One box per way of dismissing it; the procedure raises them from its
-    // timer message, as the preparation pass does.
+    // One box per way of dismissing it; the procedure raises them one after
+    // another from its timer message under the hourglass, as the preparation
+    // pass raises its warnings.
     const std::vector<std::pair<const char*, std::function<void(QMessageBox*)>>> dismissals = {
         {"click OK", [](QMessageBox* box) { ClickOn(ButtonNamed(box, "OK")); }},
         {"Enter", [](QMessageBox* box) { TypeInto(box, Qt::Key_Return); }},
@@ -368,9 +369,11 @@ TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk) {
     };
     log.onTimer = [&](HWND dialog) {
         KillTimer(dialog, 1);
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
         for (std::size_t i = 0; i < dismissals.size(); ++i)
             answers.push_back(
                 MessageBox(dialog, "Could not create Trumpet.Wav.", "Timbrola", MB_ICONEXCLAMATION | MB_OK));
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
     };
     std::vector<Step> steps;
     for (const auto& [how, dismiss] : dismissals) {
@@ -389,17 +392,21 @@ TEST(MessageBoxWindow, IsModalOverTheDialogAndEachWayOfDismissingItAnswersOk) {
                                  EXPECT_EQ(box->windowHandle()->transientParent(), Dialog()->windowHandle()) << how;
                                  EXPECT_EQ(QApplication::activeModalWidget(), box) << how;
                                  EXPECT_FALSE(DialogView().enabled) << how;
+                                 EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor)
+                                     << how << ": the box keeps the hourglass of the pass that raised it";
                                  ClickOn(Button("Trumpet"));  // blocked while the box is up
                                  dismiss(box);
                              }});
     }
-    steps.push_back(Step{"all boxes dismissed", [&] { return answers.size() == dismissals.size(); },
-                         [&] {
-                             EXPECT_EQ(answers, std::vector<int>(dismissals.size(), IDOK));
-                             EXPECT_TRUE(log.commands.empty());
-                             EXPECT_EQ(VisibleMessageBox(), nullptr);
-                             EXPECT_TRUE(DialogView().enabled);
-                         }});
+    steps.push_back(
+        Step{"all boxes dismissed and the dialog active again",
+             [&] { return answers.size() == dismissals.size() && QApplication::activeWindow() == Dialog(); },
+             [&] {
+                 EXPECT_EQ(answers, std::vector<int>(dismissals.size(), IDOK));
+                 EXPECT_TRUE(log.commands.empty());
+                 EXPECT_EQ(VisibleMessageBox(), nullptr);
+                 EXPECT_TRUE(DialogView().enabled);
+             }});
     steps.push_back(AtNextWait("click Trumpet", [] { ClickOn(Button("Trumpet")); }));
     steps.push_back(AtNextWait("after the click", [&] { EXPECT_EQ(log.commands, std::vector<WPARAM>{10}); }));
     steps.push_back(CloseBox());
