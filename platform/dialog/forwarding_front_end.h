@@ -1,5 +1,5 @@
-// A front end that shows everything through another one; start-up, tests
-// and benchmarks override only the calls they watch or drive.
+// A front end that shows everything through another one; tests and
+// benchmarks override only the calls they watch or drive.
 #pragma once
 
 #include "platform/frontend.h"
