@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog/dialog_manager.h"
 #include "platform/dialog/dialog_session.h"
+#include "platform/dialog/forwarding_front_end.h"
 #include "platform/dialog/timer_clock.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/resources.h"
@@ -225,6 +227,32 @@ TEST_F(DialogManagerTest, ReadyDoesNotWaitForATimerDueLaterNorForTheCursor) {
     }});
     EXPECT_EQ(events, (std::vector<std::string>{"ready", "timer", "input"}));
     EXPECT_TRUE(run->FrontEnd().CursorChanges().empty());
+}
+
+// Passes everything to a headless front end and keeps the timeout of each wait.
+class WaitRecorder : public platform::ForwardingFrontEnd {
+public:
+    using ForwardingFrontEnd::ForwardingFrontEnd;
+    void WaitForInput(std::optional<std::chrono::milliseconds> timeout) override {
+        waits.push_back(timeout);
+        Shown().WaitForInput(timeout);
+    }
+    std::vector<std::optional<std::chrono::milliseconds>> waits;
+};
+
+TEST_F(DialogManagerTest, TheReadyFrameIsHandedToTheFrontEndInAWaitThatEndsAtOnceBeforeTheActionRuns) {
+    platform::ManualClock clock;
+    DialogManager manager(clock);
+    HeadlessFrontEnd headless(manager, clock, {[](DialogManager& m) { Close(m); }});
+    WaitRecorder recorder(headless);
+    const platform::DialogSession session(manager, recorder);
+    std::vector<std::optional<std::chrono::milliseconds>> waitsBeforeReady;
+    manager.WhenReady([&] { waitsBeforeReady = recorder.waits; });
+    current = &procedure;
+    EXPECT_EQ(DialogBox(&PanelModule, "panel", nullptr, RecordingProc), 7);
+    // The first wait paints; the one that ends at once shows that frame.
+    EXPECT_EQ(waitsBeforeReady,
+              (std::vector<std::optional<std::chrono::milliseconds>>{std::nullopt, std::chrono::milliseconds(0)}));
 }
 
 TEST_F(DialogManagerTest, InputIsHandledBeforeADueTimer) {
