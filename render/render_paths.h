@@ -1,10 +1,9 @@
 // The ways a render can be carried out. The exact path takes every sine
 // from libm's sin() and defines the bytes. A vector path computes the same
-// phases, the same way, several partials side by side, takes the sines of a
-// whole block with a vector sine, and sums each sample's terms in partial
-// order; where its value could lie on the other side of a truncation point
-// from the exact one, it recomputes that sample with sin(). Its bytes are the
-// exact path's.
+// phases, the same way, several partials side by side, takes their sines
+// with a vector sine, and sums each sample's terms in partial order; where
+// its value could lie on the other side of a truncation point from the exact
+// one, it recomputes that sample with sin(). Its bytes are the exact path's.
 #pragma once
 
 #include <cstdint>
@@ -38,28 +37,7 @@ VectorUnits DetectVectorUnits();
 RenderPath FastestPath(VectorUnits units);
 
 // Renders as RenderInstrumentWithPhases does, on the given path, which the
-// CPU must be able to run.
+// CPU must be able to run; throws std::invalid_argument for a vector path
+// not built into this program.
 void RenderOnPath(RenderPath path, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
                   double (&phases)[PhaseTableSize]);
-
-// A sine of a block: sines[i] = sin(phases[i]) for i < count, count a
-// multiple of 4, each within maxError of what sin() gives, wherever
-// |phase| <= VectorPhaseLimit.
-struct BlockSine {
-    void (*compute)(const double* phases, double* sines, int32_t count);
-    double maxError;
-};
-
-// Phases beyond this size (radians) are rendered on the exact path.
-inline constexpr double VectorPhaseLimit = 1e5;
-
-// The vector sine of a vector path.
-BlockSine PathSine(RenderPath path);
-
-// Whether a vector path checks each sample against the truncation points.
-enum class Guard { On, Off };
-
-// The vector path with a sine of the caller's; Guard::Off shows what the check
-// protects against, and is never what a render uses.
-void RenderWithBlockSine(RenderPath path, const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer,
-                         int32_t sampleCount, double (&phases)[PhaseTableSize]);

@@ -2,33 +2,23 @@
 // samples, on the exact path or on the vector path this CPU runs fastest.
 // The exact path goes a stretch of up to 48 ms at a time (see
 // render/synthesis_steps.cpp); the vector path gives the same bytes (see
-// render/vector_render.h).
+// render/vector_kernel.cpp).
 #include "render/renderer.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "render/render_paths.h"
 #include "render/synthesis_steps.h"
-#include "render/vector_paths.h"
+#include "render/vector_kernel.h"
 
 namespace {
 
 using namespace synthesis;
-
-#if defined(TIMBROLA_AVX2_PATH)
-// Most that our x86-64 sine and libm's sin() can differ, taken generously:
-// its reckoning gives below 4.7e-9.
-constexpr double X86SineError = 1e-8;
-#endif
-
-#if defined(TIMBROLA_ADVSIMD_PATH)
-// Most that SLEEF's 3.5-ulp sine and libm's sin() (below 1 ulp) can differ,
-// taken generously: 3.5 + 1 ulp of 1.0 is below 1e-15.
-constexpr double AdvSimdSineError = 1e-14;
-#endif
 
 void RenderExact(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
     const int partialCount = RenderedPartialCount(instrument);
@@ -108,15 +98,17 @@ VectorUnits DetectVectorUnits() {
 }
 
 RenderPath FastestPath(VectorUnits units) {
-#if defined(TIMBROLA_AVX2_PATH)
+#if defined(TIMBROLA_KERNEL_AVX512)
     if (units.avx512 && units.avx2 && units.fma) {
         return RenderPath::Avx512;
     }
+#endif
+#if defined(TIMBROLA_KERNEL_AVX2)
     if (units.avx2 && units.fma) {
         return RenderPath::Avx2;
     }
 #endif
-#if defined(TIMBROLA_ADVSIMD_PATH)
+#if defined(TIMBROLA_KERNEL_ADVSIMD)
     if (units.advSimd) {
         return RenderPath::AdvSimd;
     }
@@ -125,38 +117,22 @@ RenderPath FastestPath(VectorUnits units) {
     return RenderPath::Exact;
 }
 
-BlockSine PathSine(RenderPath path) {
+const VectorKernel& BuiltKernel(RenderPath path) {
     switch (path) {
-#if defined(TIMBROLA_AVX2_PATH)
+#if defined(TIMBROLA_KERNEL_AVX2)
     case RenderPath::Avx2:
-        return {SineAvx2, X86SineError};
-    case RenderPath::Avx512:
-        return {SineAvx512, X86SineError};
+        return kernel_avx2::Kernel;
 #endif
-#if defined(TIMBROLA_ADVSIMD_PATH)
+#if defined(TIMBROLA_KERNEL_AVX512)
+    case RenderPath::Avx512:
+        return kernel_avx512::Kernel;
+#endif
+#if defined(TIMBROLA_KERNEL_ADVSIMD)
     case RenderPath::AdvSimd:
-        return {SineAdvSimd, AdvSimdSineError};
+        return kernel_advsimd::Kernel;
 #endif
     default:
-        return {nullptr, 0.0};
-    }
-}
-
-void RenderWithBlockSine(RenderPath path, const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer,
-                         int32_t sampleCount, double (&phases)[PhaseTableSize]) {
-    switch (path) {
-#if defined(TIMBROLA_AVX2_PATH)
-    case RenderPath::Avx2:
-        return RenderVectorAvx2(sine, guard, instrument, buffer, sampleCount, phases);
-    case RenderPath::Avx512:
-        return RenderVectorAvx512(sine, guard, instrument, buffer, sampleCount, phases);
-#endif
-#if defined(TIMBROLA_ADVSIMD_PATH)
-    case RenderPath::AdvSimd:
-        return RenderVectorAdvSimd(sine, guard, instrument, buffer, sampleCount, phases);
-#endif
-    default:
-        return RenderExact(instrument, buffer, sampleCount, phases);
+        throw std::invalid_argument(std::string("no vector kernel for the ") + RenderPathName(path) + " path");
     }
 }
 
@@ -166,5 +142,5 @@ void RenderOnPath(RenderPath path, Instrument instrument, uint8_t* buffer, int32
         RenderExact(instrument, buffer, sampleCount, phases);
         return;
     }
-    RenderWithBlockSine(path, PathSine(path), Guard::On, instrument, buffer, sampleCount, phases);
+    BuiltKernel(path).render(instrument, buffer, sampleCount, phases);
 }

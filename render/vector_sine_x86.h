@@ -1,6 +1,6 @@
-// The x86-64 vector paths' sine, included by each after render/vector_render.h,
-// with FMA enabled: its result never decides a byte on its own (the guard
-// bounds its error), so it may fuse, and it fuses only where it says so.
+// The x86-64 vector kernels' sine, compiled with FMA: its result never
+// decides a byte on its own (the guard bounds its error), so it may fuse, and
+// it fuses only where it says so.
 //
 // It is for the renderer's phases, nearly always in [0, two pi), and never
 // beyond VectorPhaseLimit: a short reduction and one polynomial do.
@@ -21,32 +21,38 @@
 
 #include <cstdint>
 
-namespace {
+#include "render/vector_lanes.h"
+
+namespace TIMBROLA_KERNEL_NAMESPACE {
+
+// Most that this sine and libm's sin() can differ, taken generously: the
+// reckoning above gives below 4.7e-9.
+inline constexpr double SineError = 1e-8;
 
 // pi to a double, 1.3e-16 below it.
-constexpr double Pi = 3.141592653589793116;
+inline constexpr double Pi = 3.141592653589793116;
 
 // The polynomial's coefficients of y^3 to y^9, from scripts/fit-sine 9.
-constexpr double Sine3 = -0x1.5555487d0cfa3p-3;
-constexpr double Sine5 = 0x1.110e6a5f43b58p-7;
-constexpr double Sine7 = -0x1.9f5ff4a69960dp-13;
-constexpr double Sine9 = 0x1.5cf9339943909p-19;
+inline constexpr double Sine3 = -0x1.5555487d0cfa3p-3;
+inline constexpr double Sine5 = 0x1.110e6a5f43b58p-7;
+inline constexpr double Sine7 = -0x1.9f5ff4a69960dp-13;
+inline constexpr double Sine9 = 0x1.5cf9339943909p-19;
 
 // Added to x / pi, this leaves the nearest integer k in the low bits of the
 // sum's mantissa, k's parity in its lowest bit.
-constexpr double RoundingShift = 6755399441055744.0;  // 2^52 + 2^51
+inline constexpr double RoundingShift = 6755399441055744.0;  // 2^52 + 2^51
 
 // a b + c, rounded once.
-template <typename V>
-inline V FusedMultiplyAdd(V a, V b, V c) {
-    if constexpr (sizeof(V) == 32) {
-        return _mm256_fmadd_pd(a, b, c);
-    } else {
-        return _mm512_fmadd_pd(a, b, c);
-    }
+inline Lanes FusedMultiplyAdd(Lanes a, Lanes b, Lanes c) {
+#if defined(__AVX512F__)
+    return _mm512_fmadd_pd(a, b, c);
+#else
+    return _mm256_fmadd_pd(a, b, c);
+#endif
 }
 
-inline Lanes PolynomialSine(Lanes x) {
+// sin(x) of every lane, within SineError where |x| <= VectorPhaseLimit.
+inline Lanes Sine(Lanes x) {
     using Bits = int64_t __attribute__((vector_size(sizeof(Lanes))));
     const Lanes shifted = FusedMultiplyAdd(x, Broadcast(1.0 / Pi), Broadcast(RoundingShift));
     const Lanes k = shifted - RoundingShift;
@@ -61,20 +67,4 @@ inline Lanes PolynomialSine(Lanes x) {
     return __builtin_bit_cast(Lanes, signed_);
 }
 
-// PolynomialSine for the vector path.
-struct PolynomialSineLanes {
-    Lanes operator()(Lanes phases) const { return PolynomialSine(phases); }
-};
-
-// PolynomialSine over a block whose count is a multiple of 4.
-inline void PolynomialSines(const double* phases, double* sines, int32_t count) {
-    for (int32_t i = 0; i < count; i += Width) {
-        const int32_t size = static_cast<int32_t>(sizeof(double)) * std::min<int32_t>(Width, count - i);
-        Lanes x = {};
-        __builtin_memcpy(&x, phases + i, size);
-        const Lanes sine = PolynomialSine(x);
-        __builtin_memcpy(sines + i, &sine, size);
-    }
-}
-
-}  // namespace
+}  // namespace TIMBROLA_KERNEL_NAMESPACE

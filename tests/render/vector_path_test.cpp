@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "render/instrument.h"
-#include "render/render_paths.h"
+#include "render/render_testing.h"
 #include "render/renderer.h"
 #include "tests/render/new_run.h"
 #include "tests/support/reference_renderer.h"
@@ -121,6 +122,23 @@ TEST(VectorPath, ACpuWithoutTheVectorUnitsGetsTheExactPath) {
     ReferenceRender(made.instrument, expected.data(), count, referencePhases);
     EXPECT_TRUE(SameBytes(expected, bytes));
     EXPECT_TRUE(std::equal(referencePhases, referencePhases + PhaseTableSize, table.phases));
+}
+
+TEST(VectorPath, APathWithoutAKernelInThisProgramIsAnError) {
+    // Not the exact path in its place: a caller asking for it would measure
+    // or check the wrong thing.
+#if defined(__aarch64__)
+    const RenderPath missing = RenderPath::Avx512;
+#else
+    const RenderPath missing = RenderPath::AdvSimd;
+#endif
+    const TestInstrument made = GenerateInstrument(11);
+    double phases[PhaseTableSize] = {0.5};
+    std::vector<uint8_t> bytes(64, 1);
+    EXPECT_THROW(RenderOnPath(missing, made.instrument, bytes.data(), 64, phases), std::invalid_argument);
+    EXPECT_THROW(PathSine(missing), std::invalid_argument);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(64, 1));
+    EXPECT_EQ(phases[0], 0.5);
 }
 
 // A vector sine 1e-6 below sin(): a hundred times the largest error a vector

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the synthesis core and its tests for aarch64, runs the
-# vector-path and built-in tests under qemu-user, and compares the digests of
-# the rendered bytes there, on both paths, with this machine's.
+# Cross-builds the synthesis core and its tests for aarch64 with the
+# project's own build, core only (TIMBROLA_CORE_ONLY), runs the vector-path
+# and built-in tests under qemu-user, and compares the digests of the
+# rendered bytes there, on both paths, with this machine's.
 # Usage: same-bytes-as-here.sh SOURCE_DIR BUILD_DIR NATIVE_DIGEST_PROGRAM
 # Exits 77 (skipped) when the cross tools are not installed.
 set -euo pipefail
@@ -18,18 +19,18 @@ if [ ! -e /usr/lib/aarch64-linux-gnu/libsleef.so ] || [ ! -e /usr/lib/aarch64-li
   exit 77
 fi
 
-cmake -S "$source_dir/tests/render/aarch64" -B "$build_dir" \
+cmake -S "$source_dir" -B "$build_dir" -DTIMBROLA_CORE_ONLY=ON \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j 4 --target render_tests render_digest >/dev/null
 
 run() { qemu-aarch64 -L /usr/aarch64-linux-gnu "$@"; }
 # Every order against the plain renderer and the long generated run are left
 # to this machine: the digests below show aarch64's bytes are the same.
-run "$build_dir/render_tests/render_tests" --gtest_brief=1 \
+run "$build_dir/tests/render/render_tests" --gtest_brief=1 \
   --gtest_filter='VectorPath.*:BuiltInRender.*:BuiltInMargin.*:RenderInstrumentWithPhases.SumsEachSampleInPartialOrder:-VectorPath.MatchesTheExactPathOnGeneratedTablesRenderedAsOneRun:BuiltInRender.EveryOrder*'
 
 here=$("$native_digest")
-there=$(run "$build_dir/render_tests/render_digest")
+there=$(run "$build_dir/tests/render/render_digest")
 echo "x86-64:"; echo "$here"
 echo "aarch64:"; echo "$there"
 [ "$(echo "$there" | wc -l)" -eq 2 ] || { echo "aarch64 ran no vector path"; exit 1; }

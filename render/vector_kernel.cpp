@@ -1,64 +1,53 @@
-// The vector path, included once by each file that compiles it for one
-// vector unit, after every other header and after it defines VectorWidth, the
-// doubles to a vector (4 or 8): only what is defined here, and the sine that
-// file adds, is compiled for that unit, and all of it has internal linkage, so
-// no copy built for a wider unit can stand in for another file's at link time.
+// The vector kernel, compiled once for each vector unit with that unit's
+// flags, in the namespace the build names for it (render/CMakeLists.txt).
+// Apart from libm, it calls nothing of the standard library and nothing
+// inline from outside its namespace that it does not inline, so no code
+// compiled here for a wider unit can stand in for another file's at link
+// time.
 //
 // A stretch of a few milliseconds at a time:
 //  1. every partial's envelopes are looked up once per millisecond, as on
 //     the exact path;
-//  2. sample by sample, in one pass and in registers, the phases are stepped
-//     with the exact path's additions and wrap, a partial to each lane and
-//     every vector side by side, so that the partials' serial chains overlap;
-//     each sounding group's phases go through the vector sine and are
-//     weighted by their amplitudes;
-//  3. every vector's width of samples, their terms are turned so that a vector
-//     holds one partial's terms of them, and each sample's terms are added in
-//     partial order, exactly as the exact path adds them; v = 127 (1 + s / S)
-//     gives the bytes;
-//  4. each sample's v is checked against a bound on how far the vector sine
-//     can have moved it: if any lies within that bound of an integer, the
-//     stretch's phases are stepped again, kept, and each such sample is taken
-//     again with sin() for every partial, in partial order.
+//  2. sample by sample, in one pass and in registers, a partial to each lane
+//     and every group of Width partials side by side, so that the partials'
+//     serial chains overlap:
+//     - step the phases, with the exact path's additions and wrap;
+//     - take the sines of each sounding group's phases;
+//     - weight them by their amplitudes;
+//     every vector's width of samples:
+//     - transpose the terms, so that a vector holds one partial's terms of
+//       them;
+//     - sum each sample's terms in partial order, exactly as the exact path
+//       adds them;
+//     - write the bytes, v = 127 (1 + s / S);
+//  3. guard: each sample's v is checked against a bound on how far the
+//     vector sine can have moved it; if any lies within that bound of an
+//     integer, the stretch's phases are stepped again, kept, and each such
+//     sample is taken again with sin() for every partial, in partial order.
 // A silent partial's term is sin * 0.0, +0.0 or -0.0, which leaves a sum
 // that starts at +0.0 as the exact path leaves it; a group silent through a
 // whole stretch adds nothing and only has its phases stepped.
-#pragma once
-
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
-#include "render/render_paths.h"
+#include "render/instrument.h"
 #include "render/renderer.h"
 #include "render/synthesis_steps.h"
+#include "render/vector_kernel.h"
+#include "render/vector_lanes.h"
+#if defined(__aarch64__)
+#include "render/vector_sine_advsimd.h"
+#else
+#include "render/vector_sine_x86.h"
+#endif
 
+namespace TIMBROLA_KERNEL_NAMESPACE {
 namespace {
 
-using namespace synthesis;
-
-constexpr int Width = VectorWidth;
-static_assert(Width == 4 || Width == 8);
-
-// Doubles side by side, one per partial of a group or one per sample.
-using Lanes = double __attribute__((vector_size(8 * Width)));
-
-// x in every lane.
-inline Lanes Broadcast(double x) {
-    return Lanes{} + x;
-}
-
-// Whether any lane is not 0.0.
-inline bool AnyLane(Lanes x) {
-    bool any = false;
-    for (int l = 0; l < Width; ++l) {
-        any = any || x[l] != 0.0;
-    }
-    return any;
-}
+using synthesis::BlockCapacity;
+using synthesis::Stretch;
 
 constexpr int MaxGroups = (PhaseTableSize + Width - 1) / Width;
 
@@ -79,14 +68,30 @@ struct StretchWork {
     Lanes phase[MaxGroups][VectorStretchCapacity];    // each sample's phases, kept only to take samples again
 };
 
-// One phase step as Advance takes it: phase + step, less two pi where that
-// reaches two pi. The difference from two pi is negative exactly where the
-// sum is below it (and a NaN stays the same NaN either way), so it chooses as
-// Advance's comparison of the sum does.
+// Step the phases, as synthesis::Advance does: phase + step, less two pi
+// where that reaches two pi. The difference from two pi is negative exactly
+// where the sum is below it (and a NaN stays the same NaN either way), so it
+// chooses as Advance's comparison of the sum does.
 inline Lanes StepPhase(Lanes phase, Lanes step) {
     const Lanes stepped = phase + step;
     const Lanes wrapped = stepped - TwoPi;
     return wrapped < 0.0 ? stepped : wrapped;
+}
+
+// Weight the sines by their partials' amplitudes: the terms.
+inline Lanes Weight(Lanes sines, Lanes amplitudes) {
+    return sines * amplitudes;
+}
+
+// Sum in partial order: adds the first `partials` rows, in turn, to sum.
+inline Lanes AddInPartialOrder(Lanes sum, const Lanes* transposed, int partials) {
+#pragma GCC unroll 8
+    for (int l = 0; l < Width; ++l) {
+        if (l < partials) {
+            sum = sum + transposed[l];
+        }
+    }
+    return sum;
 }
 
 // Steps the phases of the groups through the stretch, keeping each sample's,
@@ -102,9 +107,9 @@ void KeepPhases(int groups, StretchWork& work, const Stretch& stretch, Lanes* ph
     }
 }
 
-// The bytes of a vector's samples from their sums, v = 127 (1 + s / S) as
-// OutputByte takes it, and whether any v lies within its bound of an
-// integer, where the vector sine could have moved it across.
+// Write the bytes of a vector's samples from their sums, v = 127 (1 + s / S)
+// as synthesis::OutputByte takes it, and keep whether any v lies within its
+// bound of an integer, where the vector sine could have moved it across.
 class ByteWriter {
 public:
     explicit ByteWriter(int16_t peakSum) { peak_ = Broadcast(peakSum); }
@@ -121,7 +126,7 @@ public:
         const Lanes offset = v - ((v + Shift) - Shift);
         Lanes bound;
         __builtin_memcpy(&bound, work.bound + i, sizeof bound);
-        nearest_ = (offset < 0.0 ? -offset : offset) <= bound ? Broadcast(-1.0) : nearest_;
+        nearest_ = Magnitude(offset) <= bound ? Broadcast(-1.0) : nearest_;
         const Bytes bytes = __builtin_convertvector(__builtin_convertvector(v, Ints), Bytes);
         if (count == Width) {
             __builtin_memcpy(out + i, &bytes, sizeof bytes);
@@ -139,136 +144,115 @@ private:
     Lanes nearest_ = {};  // -1 in a lane that has had a sample near an integer
 };
 
-// One butterfly stage of Turn: where lane l has bit Block clear, the low
-// result takes a's lane l and the high one a's lane l + Block; where it is
-// set, they take b's lanes l - Block and l.
-template <int Block, size_t... L>
-inline void TurnStage(Lanes& a, Lanes& b, std::index_sequence<L...>) {
-    const Lanes low = __builtin_shufflevector(a, b, ((L & Block) == 0 ? L : L - Block + Width)...);
-    const Lanes high = __builtin_shufflevector(a, b, ((L & Block) == 0 ? L + Block : L + Width)...);
-    a = low;
-    b = high;
+// Most samples one pass of SumStretch takes at once: two vectors' width, so
+// that two chains of additions run side by side.
+constexpr int PassSamples = 2 * Width;
+
+// The oscillators of a pass over a stretch: each group's phase, and the step
+// and amplitude of the millisecond the pass is in.
+template <int Groups>
+struct Oscillators {
+    Lanes phase[Groups];
+    Lanes step[Groups] = {};
+    Lanes amplitude[Groups] = {};
+    int millisecond = -1;
+    int32_t nextMillisecond = 0;  // first sample of the next millisecond
+};
+
+// Sample i's terms into slot of each sounding group's terms, and every phase
+// one step on.
+template <int Groups, typename SineOf>
+[[gnu::always_inline]] inline void TakeSample(const SineOf& sine, const StretchWork& work, const Stretch& stretch,
+                                              Oscillators<Groups>& o, int32_t i, Lanes (*terms)[PassSamples],
+                                              int slot) {
+    if (i == o.nextMillisecond) {
+        const int m = ++o.millisecond;
+        o.nextMillisecond = stretch.begin[m + 1];
+        for (int g = 0; g < Groups; ++g) {
+            o.step[g] = work.step[g][m];
+            o.amplitude[g] = work.amplitude[g][m];
+        }
+    }
+#pragma GCC unroll 6
+    for (int g = 0; g < Groups; ++g) {
+        if (work.sounding[g]) {
+            terms[g][slot] = Weight(sine(o.phase[g]), o.amplitude[g]);
+        }
+        o.phase[g] = StepPhase(o.phase[g], o.step[g]);
+    }
 }
 
-// One stage of Turn over every pair of rows Block apart.
-template <int Block>
-inline void TurnStage(Lanes* rows) {
-    for (int r = 0; r < Width; ++r) {
-        if ((r & Block) == 0) {
-            TurnStage<Block>(rows[r], rows[r + Block], std::make_index_sequence<Width>{});
+// The sums of Vectors vectors' width of samples from their terms, each in
+// partial order: transposed, vector l of group g holds partial Width g + l's
+// term of each sample.
+template <int Groups, int Vectors>
+[[gnu::always_inline]] inline void SumTerms(const StretchWork& work, const Lanes (*terms)[PassSamples],
+                                            int lastGroupPartials, Lanes* sums) {
+#pragma GCC unroll 6
+    for (int g = 0; g < Groups; ++g) {
+        if (!work.sounding[g]) {
+            continue;
+        }
+        const int partials = g == Groups - 1 ? lastGroupPartials : Width;
+        for (int v = 0; v < Vectors; ++v) {
+            Lanes transposed[Width];
+            Transpose(terms[g] + v * Width, transposed);
+            sums[v] = AddInPartialOrder(sums[v], transposed, partials);
         }
     }
 }
 
-// rows turned about the diagonal into turned: turned[l][s] = rows[s][l].
-inline void Turn(const Lanes* rows, Lanes* turned) {
-    for (int r = 0; r < Width; ++r) {
-        turned[r] = rows[r];
+// Renders `count` samples from sample i, at most Vectors vectors' width: their
+// terms, their sums, their bytes.
+template <int Groups, int Vectors, typename SineOf>
+[[gnu::always_inline]] inline void RenderSamples(const SineOf& sine, StretchWork& work, const Stretch& stretch,
+                                                 Oscillators<Groups>& o, Lanes (*terms)[PassSamples],
+                                                 int lastGroupPartials, ByteWriter& writer, int32_t i, int count,
+                                                 uint8_t* out) {
+#pragma GCC unroll 16
+    for (int slot = 0; slot < count; ++slot) {
+        TakeSample(sine, work, stretch, o, i + slot, terms, slot);
     }
-    TurnStage<1>(turned);
-    TurnStage<2>(turned);
-    if constexpr (Width == 8) {
-        TurnStage<4>(turned);
+    Lanes sums[Vectors] = {};
+    SumTerms<Groups, Vectors>(work, terms, lastGroupPartials, sums);
+    for (int v = 0; v < Vectors; ++v) {
+        const int written = count - v * Width;
+        writer.Write(work, i + v * Width, written < Width ? written : Width, sums[v], out);
     }
 }
 
 // Renders one stretch of Groups groups, in one pass, and steps their phases
 // through it; returns whether a sample lies near an integer (see ByteWriter).
 // S must not be 0.
-template <int Groups, typename Sine>
-bool SumStretch(const Sine& sine, StretchWork& work, const Stretch& stretch, Lanes* phases, int lastGroupPartials,
+template <int Groups, typename SineOf>
+bool SumStretch(const SineOf& sine, StretchWork& work, const Stretch& stretch, Lanes* phases, int lastGroupPartials,
                 int16_t peakSum, uint8_t* out) {
     const int32_t length = stretch.begin[stretch.millis];
-    Lanes phase[Groups];
-    Lanes step[Groups] = {};
-    Lanes amplitude[Groups] = {};
-    Lanes terms[Groups][2 * Width];
+    Oscillators<Groups> o;
     for (int g = 0; g < Groups; ++g) {
-        phase[g] = phases[g];
+        o.phase[g] = phases[g];
     }
-    int m = -1;
-    int32_t nextMillisecond = 0;
-    // Sample i's terms into slot of terms, and every phase one step on.
-    const auto stepSample = [&](int32_t i, int slot) __attribute__((always_inline)) {
-        if (i == nextMillisecond) {
-            ++m;
-            nextMillisecond = stretch.begin[m + 1];
-            for (int g = 0; g < Groups; ++g) {
-                step[g] = work.step[g][m];
-                amplitude[g] = work.amplitude[g][m];
-            }
-        }
-#pragma GCC unroll 6
-        for (int g = 0; g < Groups; ++g) {
-            if (work.sounding[g]) {
-                terms[g][slot] = sine(phase[g]) * amplitude[g];
-            }
-            phase[g] = StepPhase(phase[g], step[g]);
-        }
-    };
-    // The sums of a vector's samples, each in partial order: lane s of the
-    // turned vector l holds partial Width g + l's term of sample s.
-    const auto sumTerms = [&](Lanes * sums, int blocks) __attribute__((always_inline)) {
-#pragma GCC unroll 6
-        for (int g = 0; g < Groups; ++g) {
-            if (!work.sounding[g]) {
-                continue;
-            }
-            Lanes turned[2][Width];
-            for (int b = 0; b < blocks; ++b) {
-                Turn(terms[g] + b * Width, turned[b]);
-            }
-            const int partials = g == Groups - 1 ? lastGroupPartials : Width;
-#pragma GCC unroll 8
-            for (int l = 0; l < Width; ++l) {
-                if (l < partials) {
-                    for (int b = 0; b < blocks; ++b) {
-                        sums[b] = sums[b] + turned[b][l];
-                    }
-                }
-            }
-        }
-    };
-
+    Lanes terms[Groups][PassSamples];
     ByteWriter writer(peakSum);
     int32_t i = 0;
-    // Two vectors' width of samples at a time, so that two chains of
-    // additions run side by side.
-    for (; i + 2 * Width <= length; i += 2 * Width) {
-#pragma GCC unroll 16
-        for (int slot = 0; slot < 2 * Width; ++slot) {
-            stepSample(i + slot, slot);
-        }
-        Lanes sums[2] = {};
-        sumTerms(sums, 2);
-        writer.Write(work, i, Width, sums[0], out);
-        writer.Write(work, i + Width, Width, sums[1], out);
+    for (; i + PassSamples <= length; i += PassSamples) {
+        RenderSamples<Groups, 2>(sine, work, stretch, o, terms, lastGroupPartials, writer, i, PassSamples, out);
     }
     for (; i + Width <= length; i += Width) {
-#pragma GCC unroll 8
-        for (int slot = 0; slot < Width; ++slot) {
-            stepSample(i + slot, slot);
-        }
-        Lanes sum = {};
-        sumTerms(&sum, 1);
-        writer.Write(work, i, Width, sum, out);
+        RenderSamples<Groups, 1>(sine, work, stretch, o, terms, lastGroupPartials, writer, i, Width, out);
     }
     if (i < length) {
         const int count = static_cast<int>(length - i);
+        // The lanes past the stretch's end add nothing a byte is written from.
         for (int g = 0; g < Groups; ++g) {
             for (int slot = count; slot < Width; ++slot) {
                 terms[g][slot] = Lanes{};
             }
         }
-        for (int slot = 0; slot < count; ++slot) {
-            stepSample(i + slot, slot);
-        }
-        Lanes sum = {};
-        sumTerms(&sum, 1);
-        writer.Write(work, i, count, sum, out);
+        RenderSamples<Groups, 1>(sine, work, stretch, o, terms, lastGroupPartials, writer, i, count, out);
     }
     for (int g = 0; g < Groups; ++g) {
-        phases[g] = phase[g];
+        phases[g] = o.phase[g];
     }
     return writer.AnyNear();
 }
@@ -297,8 +281,7 @@ void FillBounds(StretchWork& work, const Stretch& stretch, int groups, int16_t p
         // The lanes past the last partial hold 0.
         Lanes sizes = {};
         for (int g = 0; g < groups; ++g) {
-            const Lanes a = work.amplitude[g][m];
-            sizes = sizes + (a < 0.0 ? -a : a);
+            sizes = sizes + Magnitude(work.amplitude[g][m]);
         }
         double amplitudes = 0.0;
         for (int l = 0; l < Width; ++l) {
@@ -324,12 +307,12 @@ uint8_t ExactSample(const StretchWork& work, int partialCount, int m, int32_t i,
             sum = sum + std::sin(work.phase[k / Width][i][k % Width]) * a;
         }
     }
-    return OutputByte(sum, peakSum);
+    return synthesis::OutputByte(sum, peakSum);
 }
 
-// Takes again with sin() each sample whose v lies within its bound of an
-// integer, from the phases kept. Rare: the bytes are then those of the exact
-// path throughout.
+// Guard: takes again with sin() each sample whose v lies within its bound of
+// an integer, from the phases kept. Rare: the bytes are then those of the
+// exact path throughout.
 void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int partialCount, int16_t peakSum,
                        uint8_t* out) {
     for (int m = 0; m < stretch.millis; ++m) {
@@ -345,32 +328,28 @@ void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int part
 
 // Renders one stretch of Groups groups from phases, which it steps through
 // the stretch, taking near samples again when guarded.
-template <int Groups, typename Sine>
-void RenderStretch(const Sine& sine, Guard guard, StretchWork& work, const Stretch& stretch, Lanes* phases,
+template <int Groups, typename SineOf>
+void RenderStretch(const SineOf& sine, bool guarded, StretchWork& work, const Stretch& stretch, Lanes* phases,
                    int partialCount, int16_t peakSum, uint8_t* out) {
     Lanes start[Groups];
     for (int g = 0; g < Groups; ++g) {
         start[g] = phases[g];
     }
-    if (SumStretch<Groups>(sine, work, stretch, phases, partialCount - (Groups - 1) * Width, peakSum, out) &&
-        guard == Guard::On) {
+    if (SumStretch<Groups>(sine, work, stretch, phases, partialCount - (Groups - 1) * Width, peakSum, out) && guarded) {
         KeepPhases(Groups, work, stretch, start);
         RetakeNearSamples(work, stretch, partialCount, peakSum, out);
     }
 }
 
-// RenderStretch for each group count from 1 to MaxGroups, at Groups - 1.
-template <typename Sine, int... Counts>
-constexpr auto StretchRenderers(std::integer_sequence<int, Counts...>) {
-    return std::array{&RenderStretch<Counts + 1, Sine>...};
-}
-
-// RenderStretch for a group count known only at run time, 1 to MaxGroups.
-template <typename Sine>
-void RenderStretch(int groups, const Sine& sine, Guard guard, StretchWork& work, const Stretch& stretch, Lanes* phases,
-                   int partialCount, int16_t peakSum, uint8_t* out) {
-    static constexpr auto renderers = StretchRenderers<Sine>(std::make_integer_sequence<int, MaxGroups>{});
-    renderers[groups - 1](sine, guard, work, stretch, phases, partialCount, peakSum, out);
+// RenderStretch for a group count known only at run time, 1 to MaxGroups:
+// Counts are 0 to MaxGroups - 1.
+template <typename SineOf, int... Counts>
+void RenderStretch(int groups, std::integer_sequence<int, Counts...>, const SineOf& sine, bool guarded,
+                   StretchWork& work, const Stretch& stretch, Lanes* phases, int partialCount, int16_t peakSum,
+                   uint8_t* out) {
+    using Renderer = void (*)(const SineOf&, bool, StretchWork&, const Stretch&, Lanes*, int, int16_t, uint8_t*);
+    static constexpr Renderer renderers[] = {&RenderStretch<Counts + 1, SineOf>...};
+    renderers[groups - 1](sine, guarded, work, stretch, phases, partialCount, peakSum, out);
 }
 
 // Whether every phase is small enough for the vector sine's bound to hold
@@ -407,7 +386,7 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
         }
         const int t = stretch.times[m];
         int scan = first;
-        const int j = FindSegment(points, pointCount, stretch.times[m], scan);
+        const int j = synthesis::FindSegment(points, pointCount, stretch.times[m], scan);
         if (j < 0) {
             first = scan;
             out[m * stride] = 0.0;
@@ -417,12 +396,13 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
         const int span = points[j + 1].time - points[j].time;
         if (j != scan || span > std::numeric_limits<int16_t>::max()) {
             // Past a segment that does not match, or a span EnvelopeValue's 16 bits wrap.
-            out[m * stride] = EnvelopeValue(points, pointCount, stretch.times[m], first) * scale;
+            out[m * stride] = synthesis::EnvelopeValue(points, pointCount, stretch.times[m], first) * scale;
             ++m;
             continue;
         }
         first = scan;
-        const int covered = std::min(runs[m], points[j + 1].time - t + 1);
+        const int onSegment = points[j + 1].time - t + 1;
+        const int covered = runs[m] < onSegment ? runs[m] : onSegment;
         const double from = points[j].value;
         const double to = points[j + 1].value;
         const double elapsed = t - points[j].time;
@@ -444,27 +424,28 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
     }
 }
 
-// Rows of values, one per lane of each group, turned into one vector per
+// Rows of values, one per lane of each group, transposed into one vector per
 // millisecond of each group: values[g][m][l] = rows[g Width + l][m].
-void TurnRows(const double (*rows)[EnvelopeRowSize], int groups, int millis, Lanes (*values)[VectorStretchMillis]) {
+void TransposeRows(const double (*rows)[EnvelopeRowSize], int groups, int millis,
+                   Lanes (*values)[VectorStretchMillis]) {
     for (int g = 0; g < groups; ++g) {
         for (int first = 0; first < millis; first += Width) {
             Lanes block[Width];
             for (int l = 0; l < Width; ++l) {
                 __builtin_memcpy(&block[l], rows[g * Width + l] + first, sizeof(Lanes));
             }
-            Turn(block, values[g] + first);
+            Transpose(block, values[g] + first);
         }
     }
 }
 
 // Looks up every partial's envelopes over the stretch into work, in groups of
-// Width, as LookUpEnvelopes does, a whole run of a segment at once; the lanes
-// past the last partial are silent and held at phase 0. With eight lanes, a
-// row per partial, then turned, costs less than putting each value in its
-// lane; with four, the other way round.
+// Width, as synthesis::LookUpEnvelopes does, a whole run of a segment at once;
+// the lanes past the last partial are silent and held at phase 0. With eight
+// lanes, a row per partial, then transposed, costs less than putting each
+// value in its lane; with four, the other way round.
 void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int partialCount, int groups,
-                          const Stretch& stretch, EnvelopeCursor* cursors) {
+                          const Stretch& stretch, synthesis::EnvelopeCursor* cursors) {
     // How many milliseconds from each on have times that rise by 1 each.
     int runs[VectorStretchMillis];
     for (int m = stretch.millis - 1; m >= 0; --m) {
@@ -493,8 +474,8 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
         }
     }
     if constexpr (InRows) {
-        TurnRows(amplitudeRows, groups, stretch.millis, work.amplitude);
-        TurnRows(stepRows, groups, stretch.millis, work.step);
+        TransposeRows(amplitudeRows, groups, stretch.millis, work.amplitude);
+        TransposeRows(stepRows, groups, stretch.millis, work.step);
     }
     for (int g = 0; g < groups; ++g) {
         work.sounding[g] = false;
@@ -504,21 +485,21 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
     }
 }
 
-template <typename Sine>
-void RenderVectorWith(const Sine& sine, double sineError, Guard guard, Instrument instrument, uint8_t* buffer,
-                      int32_t sampleCount, double (&phases)[PhaseTableSize]) {
-    const int partialCount = RenderedPartialCount(instrument);
+template <typename SineOf>
+void RenderVector(const SineOf& sine, double sineError, bool guarded, Instrument instrument, uint8_t* buffer,
+                  int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    const int partialCount = synthesis::RenderedPartialCount(instrument);
     const int groups = (partialCount + Width - 1) / Width;
-    const int16_t peakSum = PeakSum(instrument, partialCount);
-    EnvelopeCursor cursors[PhaseTableSize];
+    const int16_t peakSum = synthesis::PeakSum(instrument, partialCount);
+    synthesis::EnvelopeCursor cursors[PhaseTableSize];
     int16_t previousTime = std::numeric_limits<int16_t>::min();
     StretchWork work;
 
     for (int32_t start = 0; start < sampleCount;) {
-        const Stretch stretch = LayOutStretch(start, sampleCount, VectorStretchMillis, previousTime);
+        const Stretch stretch = synthesis::LayOutStretch(start, sampleCount, VectorStretchMillis, previousTime);
         const int32_t length = stretch.begin[stretch.millis];
         if (!PhasesInRange(phases, partialCount)) {
-            RenderExactStretch(instrument, partialCount, peakSum, stretch, cursors, phases, buffer + start);
+            synthesis::RenderExactStretch(instrument, partialCount, peakSum, stretch, cursors, phases, buffer + start);
             start += length;
             continue;
         }
@@ -530,10 +511,13 @@ void RenderVectorWith(const Sine& sine, double sineError, Guard guard, Instrumen
         if (peakSum == 0) {
             // Every byte is silence; only the phases move.
             KeepPhases(groups, work, stretch, lanePhases);
-            std::fill(buffer + start, buffer + start + length, SilenceByte);
+            for (int32_t i = 0; i < length; ++i) {
+                buffer[start + i] = synthesis::SilenceByte;
+            }
         } else {
             FillBounds(work, stretch, groups, peakSum, sineError);
-            RenderStretch(groups, sine, guard, work, stretch, lanePhases, partialCount, peakSum, buffer + start);
+            RenderStretch(groups, std::make_integer_sequence<int, MaxGroups>{}, sine, guarded, work, stretch,
+                          lanePhases, partialCount, peakSum, buffer + start);
         }
         for (int k = 0; k < partialCount; ++k) {
             phases[k] = lanePhases[k / Width][k % Width];
@@ -542,9 +526,14 @@ void RenderVectorWith(const Sine& sine, double sineError, Guard guard, Instrumen
     }
 }
 
+// The kernel's own sine.
+struct OwnSine {
+    Lanes operator()(Lanes phases) const { return Sine(phases); }
+};
+
 // A vector's sines through a block sine of the caller's.
 struct ThroughBlockSine {
-    void (*compute)(const double* phases, double* sines, int32_t count);
+    BlockSineFunction compute;
 
     Lanes operator()(Lanes phases) const {
         Lanes sines;
@@ -553,16 +542,29 @@ struct ThroughBlockSine {
     }
 };
 
-// The vector path with the including file's sine of a vector, NativeSine,
-// whose block form is native; any other block sine is taken through it.
-template <typename NativeSine>
-void RenderVector(void (*native)(const double*, double*, int32_t), const BlockSine& sine, Guard guard,
-                  Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
-    if (sine.compute == native) {
-        RenderVectorWith(NativeSine{}, sine.maxError, guard, instrument, buffer, sampleCount, phases);
-    } else {
-        RenderVectorWith(ThroughBlockSine{sine.compute}, sine.maxError, guard, instrument, buffer, sampleCount, phases);
+void Render(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    RenderVector(OwnSine{}, SineError, true, instrument, buffer, sampleCount, phases);
+}
+
+// The kernel's sine over a block whose count is a multiple of 4.
+void BlockSines(const double* phases, double* sines, int32_t count) {
+    for (int32_t i = 0; i < count; i += Width) {
+        const int32_t left = count - i;
+        const int32_t size = static_cast<int32_t>(sizeof(double)) * (left < Width ? left : Width);
+        Lanes x = {};
+        __builtin_memcpy(&x, phases + i, size);
+        const Lanes sine = Sine(x);
+        __builtin_memcpy(sines + i, &sine, size);
     }
 }
 
+void RenderWithSine(BlockSineFunction sine, double sineError, bool guarded, Instrument instrument, uint8_t* buffer,
+                    int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    RenderVector(ThroughBlockSine{sine}, sineError, guarded, instrument, buffer, sampleCount, phases);
+}
+
 }  // namespace
+
+extern const VectorKernel Kernel = {Render, BlockSines, SineError, RenderWithSine};
+
+}  // namespace TIMBROLA_KERNEL_NAMESPACE

@@ -1,0 +1,13 @@
+// The tests' way into the vector kernels.
+#include "render/render_testing.h"
+
+BlockSine PathSine(RenderPath path) {
+    const VectorKernel& kernel = BuiltKernel(path);
+    return {kernel.sines, kernel.sineError};
+}
+
+void RenderWithBlockSine(RenderPath path, const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer,
+                         int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    BuiltKernel(path).renderWithSine(sine.compute, sine.maxError, guard == Guard::On, instrument, buffer, sampleCount,
+                                     phases);
+}

@@ -1,0 +1,80 @@
+// Lanes of doubles for the vector kernel, as many as one vector of the unit
+// the including file is compiled for holds: eight with AVX-512, four with
+// AVX2 and FMA, four (in two halves) with AdvSIMD. render/CMakeLists.txt
+// compiles each kernel object with its unit's flags and names the namespace
+// its code lives in, so that each unit's copy is a function of its own.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+#if !defined(TIMBROLA_KERNEL_NAMESPACE)
+#error "only a vector kernel object, built by render/CMakeLists.txt, includes this"
+#endif
+
+namespace TIMBROLA_KERNEL_NAMESPACE {
+
+#if defined(__AVX512F__)
+inline constexpr int Width = 8;
+#elif (defined(__AVX2__) && defined(__FMA__)) || defined(__aarch64__)
+inline constexpr int Width = 4;
+#else
+#error "the vector kernel is built for AVX-512, AVX2 with FMA, or AdvSIMD"
+#endif
+
+// Doubles side by side, one per partial of a group or one per sample.
+using Lanes = double __attribute__((vector_size(sizeof(double) * Width)));
+
+// x in every lane.
+inline Lanes Broadcast(double x) {
+    return Lanes{} + x;
+}
+
+// Whether any lane is not 0.0.
+inline bool AnyLane(Lanes x) {
+    bool any = false;
+    for (int l = 0; l < Width; ++l) {
+        any = any || x[l] != 0.0;
+    }
+    return any;
+}
+
+// Each lane's size, |x|.
+inline Lanes Magnitude(Lanes x) {
+    return x < 0.0 ? -x : x;
+}
+
+// One butterfly stage of Transpose: where lane l has bit Block clear, the low
+// result takes a's lane l and the high one a's lane l + Block; where it is
+// set, they take b's lanes l - Block and l.
+template <int Block, std::size_t... L>
+inline void TransposeStage(Lanes& a, Lanes& b, std::index_sequence<L...>) {
+    const Lanes low = __builtin_shufflevector(a, b, ((L & Block) == 0 ? L : L - Block + Width)...);
+    const Lanes high = __builtin_shufflevector(a, b, ((L & Block) == 0 ? L + Block : L + Width)...);
+    a = low;
+    b = high;
+}
+
+// One stage of Transpose over every pair of rows Block apart.
+template <int Block>
+inline void TransposeStage(Lanes* rows) {
+    for (int r = 0; r < Width; ++r) {
+        if ((r & Block) == 0) {
+            TransposeStage<Block>(rows[r], rows[r + Block], std::make_index_sequence<Width>{});
+        }
+    }
+}
+
+// Width rows transposed: transposed[l][s] = rows[s][l].
+inline void Transpose(const Lanes* rows, Lanes* transposed) {
+    for (int r = 0; r < Width; ++r) {
+        transposed[r] = rows[r];
+    }
+    TransposeStage<1>(transposed);
+    TransposeStage<2>(transposed);
+    if constexpr (Width == 8) {
+        TransposeStage<4>(transposed);
+    }
+}
+
+}  // namespace TIMBROLA_KERNEL_NAMESPACE
