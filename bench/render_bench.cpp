@@ -2,9 +2,12 @@
 // render: each instrument alone and all three in a row on the vector path
 // this CPU runs and on the exact path, each repetition from an all-zero
 // phase table; the plain per-sample renderer; the preparation of the three
-// WAVE files; and the floor of the exact path, one sin() and one multiply-add
-// per sounding partial-sample, one partial at a time. The closing lines give
-// the ratios from rounds that run them all in turn, and, when csound is on
+// WAVE files; the floor of the exact path, one sin() and one multiply-add
+// per sounding partial-sample, one partial at a time; and the limit kernel
+// (bench/limit_kernel.h), the vector unit's own limit on the same work. The
+// closing lines give the ratios from rounds that run them all in turn, with
+// what each step of the vector kernel costs (the kernel whole against the
+// kernel without it), and, when csound is on
 // the PATH (bench/setup-csound installs it), its time for the same three
 // tables from a generated score at ksmps=1 and ksmps=22, and how its sound
 // compares with ours: length, level of each 10 ms frame, spectrum peaks.
@@ -21,8 +24,10 @@
 #include <vector>
 
 #include "bench/csound_comparison.h"
+#include "bench/limit_kernel.h"
 #include "render/instrument.h"
 #include "render/render_paths.h"
+#include "render/render_testing.h"
 #include "render/renderer.h"
 #include "tests/support/bound_phase_table.h"
 #include "tests/support/reference_renderer.h"
@@ -169,6 +174,105 @@ void BM_Floor(benchmark::State& state) {
     }
 }
 
+// The limit kernel's work for the instruments at the positions, rendered one
+// after another from an all-zero phase table, their samples one after another.
+LimitWork LimitWorkOf(const std::vector<int>& positions) {
+    double phases[PhaseTableSize] = {};
+    LimitWork work;
+    for (const int position : positions) {
+        const Instrument instrument = Instruments[position];
+        const int32_t count = WaveSampleCount(instrument.duration);
+        for (int32_t n = 0; n < count;) {
+            const int16_t t = ReferenceSampleTime(n);
+            int32_t end = n + 1;
+            while (end < count && ReferenceSampleTime(end) == t) {
+                ++end;
+            }
+            LimitWork::Millisecond millisecond{work.sampleCount + n, end - n, 0};
+            for (int k = 0; k < instrument.partialCount; ++k) {
+                const Partial& partial = instrument.partials[k];
+                const double a = ReferenceEnvelopeValue(partial.ampPoints, partial.ampPointCount, t);
+                const double f = ReferenceEnvelopeValue(partial.freqPoints, partial.freqPointCount, t);
+                if (a != 0.0) {
+                    work.phase.push_back(phases[k]);
+                    work.step.push_back(f * PhaseStepPerHertz);
+                    work.amplitude.push_back(a);
+                    ++millisecond.partials;
+                }
+                for (int32_t i = n; i < end; ++i) {
+                    ReferenceNextPartialSample(f, phases[k]);
+                }
+            }
+            work.milliseconds.push_back(millisecond);
+            n = end;
+        }
+        work.sampleCount += count;
+    }
+    return work;
+}
+
+// The limit kernel built for the vector unit of a path.
+LimitKernel LimitKernelOf(RenderPath path) {
+    switch (path) {
+#if defined(TIMBROLA_KERNEL_AVX2)
+    case RenderPath::Avx2:
+        return kernel_avx2::LimitSums;
+#endif
+#if defined(TIMBROLA_KERNEL_AVX512)
+    case RenderPath::Avx512:
+        return kernel_avx512::LimitSums;
+#endif
+#if defined(TIMBROLA_KERNEL_ADVSIMD)
+    case RenderPath::AdvSimd:
+        return kernel_advsimd::LimitSums;
+#endif
+    default:
+        return nullptr;
+    }
+}
+
+// Room for the limit kernel's sums of the work: it writes up to a vector past them.
+std::vector<double> LimitSumBuffer(const LimitWork& work) {
+    return std::vector<double>(static_cast<size_t>(work.sampleCount) + 8);
+}
+
+// How far the limit kernel's sums lie from sin()'s, at most, over the largest
+// sum: that what it computes is the sound.
+double LimitKernelMiss(LimitKernel kernel, const std::vector<int>& positions) {
+    const LimitWork work = LimitWorkOf(positions);
+    std::vector<double> sums = LimitSumBuffer(work);
+    kernel(work, sums.data());
+    std::vector<std::vector<double>> floorSums = FloorSums(positions);
+    SumSoundingSamples(FloorWork(positions), floorSums);
+    double largest = 0.0;
+    double miss = 0.0;
+    size_t n = 0;
+    for (const std::vector<double>& exact : floorSums) {
+        for (const double sum : exact) {
+            largest = std::max(largest, std::abs(sum));
+            miss = std::max(miss, std::abs(sum - sums[n++]));
+        }
+    }
+    return miss / largest;
+}
+
+// The steps of the vector kernel measured by leaving each out, with the
+// names the closing table gives them.
+struct MeasuredStep {
+    KernelStep step;
+    const char* name;
+};
+constexpr MeasuredStep MeasuredSteps[] = {
+    {KernelStep::Envelopes, "envelope look-ups"},
+    {KernelStep::Wrap, "wrap of the phase step"},
+    {KernelStep::Sine, "vector sine"},
+    {KernelStep::Transpose, "transposes"},
+    {KernelStep::PartialOrder, "one chain of the sum"},
+    {KernelStep::Bytes, "bytes"},
+    {KernelStep::Guard, "guard"},
+};
+constexpr int MeasuredStepCount = static_cast<int>(std::size(MeasuredSteps));
+
 // Fastest times (microseconds) of the interleaved measurement, for the closing lines.
 struct FastestRounds {
     double vector = 0.0;
@@ -176,6 +280,9 @@ struct FastestRounds {
     double exact = 0.0;
     double floor = 0.0;
     double plain = 0.0;
+    double limit = 0.0;                      // the limit kernel for the vector path's unit
+    double avx2Limit = 0.0;                  // the limit kernel for AVX2
+    double without[MeasuredStepCount] = {};  // the vector path without each measured step
     int64_t rounds = 0;
 };
 FastestRounds Interleaved;
@@ -188,31 +295,89 @@ double Microseconds(Work&& work) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-// All three rendered on the vector path, on the AVX2 one, on the exact one,
-// the floor and the plain renderer in turn in every round, so that load from
-// elsewhere on the machine falls on all of them; the fastest round of each is
-// kept.
+// A render on the vector path this CPU runs, without one step, for RenderInARow.
+auto Without(KernelStep step) {
+    return [step](Instrument instrument, uint8_t* buffer, int32_t count, double(&phases)[PhaseTableSize]) {
+        RenderWithout(Fastest, step, instrument, buffer, count, phases);
+    };
+}
+
+// All three rendered on the vector path, without each measured step, on the
+// AVX2 path and on the exact one; the limit kernels, the floor and the plain
+// renderer: all in turn in every round, so that load from elsewhere on the
+// machine falls on all of them; the fastest round of each is kept.
 void BM_AllThreeInterleaved(benchmark::State& state) {
+    const LimitKernel limit = LimitKernelOf(Fastest);
+    const LimitKernel avx2Limit = LimitKernelOf(Avx2Only);
+    if (limit == nullptr || avx2Limit == nullptr) {
+        state.SkipWithError("this CPU runs no vector path");
+        return;
+    }
     const std::vector<int> positions = Positions(AllThree);
     std::vector<std::vector<uint8_t>> buffers = Buffers();
     const std::vector<std::vector<SoundingSamples>> work = FloorWork(positions);
     std::vector<std::vector<double>> sums = FloorSums(positions);
+    const LimitWork limitWork = LimitWorkOf(positions);
+    std::vector<double> limitSums = LimitSumBuffer(limitWork);
     const double none = std::numeric_limits<double>::infinity();
-    FastestRounds fastest{none, none, none, none, none, 0};
+    FastestRounds fastest{none, none, none, none, none, none, none, {}, 0};
+    std::fill(std::begin(fastest.without), std::end(fastest.without), none);
     const auto keep = [](double& best, double time) { best = std::min(best, time); };
+    const auto runLimit = [&](LimitKernel kernel) {
+        kernel(limitWork, limitSums.data());
+        benchmark::DoNotOptimize(limitSums.data());
+        benchmark::ClobberMemory();
+    };
     for (auto _ : state) {
         keep(fastest.vector, Microseconds([&] { RenderInARow(positions, buffers, OnPath(Fastest)); }));
+        keep(fastest.limit, Microseconds([&] { runLimit(limit); }));
+        for (int s = 0; s < MeasuredStepCount; ++s) {
+            keep(fastest.without[s],
+                 Microseconds([&] { RenderInARow(positions, buffers, Without(MeasuredSteps[s].step)); }));
+        }
         keep(fastest.avx2Only, Microseconds([&] { RenderInARow(positions, buffers, OnPath(Avx2Only)); }));
+        keep(fastest.avx2Limit, Microseconds([&] { runLimit(avx2Limit); }));
         keep(fastest.exact, Microseconds([&] { RenderInARow(positions, buffers, OnPath(RenderPath::Exact)); }));
         keep(fastest.floor, Microseconds([&] { SumSoundingSamples(work, sums); }));
         keep(fastest.plain, Microseconds([&] { RenderInARow(positions, buffers, ReferenceRender); }));
         ++fastest.rounds;
     }
     state.counters["vector_us"] = fastest.vector;
-    state.counters["exact_us"] = fastest.exact;
-    state.counters["floor_us"] = fastest.floor;
+    state.counters["limit_us"] = fastest.limit;
+    state.counters["vector/limit"] = fastest.vector / fastest.limit;
     state.counters["exact/floor"] = fastest.exact / fastest.floor;
     Interleaved = fastest;
+}
+
+void BM_LimitKernel(benchmark::State& state) {
+    const RenderPath path = state.range(0) == 0 ? Fastest : Avx2Only;
+    const LimitKernel kernel = LimitKernelOf(path);
+    if (kernel == nullptr) {
+        state.SkipWithError("this CPU runs no vector path");
+        return;
+    }
+    const LimitWork work = LimitWorkOf(Positions(AllThree));
+    std::vector<double> sums = LimitSumBuffer(work);
+    state.SetLabel(RenderPathName(path));
+    for (auto _ : state) {
+        kernel(work, sums.data());
+        benchmark::DoNotOptimize(sums.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// What each measured step costs: the vector path whole less the vector path
+// without it, against the limit kernel.
+void PrintStepCosts(const FastestRounds& f) {
+    std::printf("each step of the vector kernel (%s): the kernel whole less the kernel without it\n",
+                RenderPathName(Fastest));
+    std::printf("  %-24s %8s %8s %12s %8s\n", "without", "us", "x limit", "step's cost", "x limit");
+    std::printf("  %-24s %8.1f %8.2f\n", "(nothing)", f.vector, f.vector / f.limit);
+    for (int s = 0; s < MeasuredStepCount; ++s) {
+        const double cost = f.vector - f.without[s];
+        std::printf("  %-24s %8.1f %8.2f %12.1f %8.2f\n", MeasuredSteps[s].name, f.without[s], f.without[s] / f.limit,
+                    cost, cost / f.limit);
+    }
 }
 
 void BM_WriteThreeWaveFiles(benchmark::State& state) {
@@ -232,6 +397,7 @@ BENCHMARK(BM_VectorRender)->DenseRange(0, AllThree)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_ExactRender)->DenseRange(0, AllThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->DenseRange(0, AllThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRender)->Arg(AllThree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LimitKernel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteThreeWaveFiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllThreeInterleaved)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
@@ -274,7 +440,14 @@ int main(int argc, char** argv) {
             "exact %.0f us, floor %.0f us, plain %.0f us\n",
             static_cast<long long>(f.rounds), RenderPathName(Fastest), f.vector, RenderPathName(Avx2Only), f.avx2Only,
             f.exact, f.floor, f.plain);
-        std::printf("exact / floor: %.3f (goal at most 1.2)\n", f.exact / f.floor);
+        std::printf("limit kernel (%s) %.1f us, for AVX2 %.1f us; its sums within %.1e of sin()'s, of the largest\n",
+                    RenderPathName(Fastest), f.limit, f.avx2Limit,
+                    LimitKernelMiss(LimitKernelOf(Fastest), Positions(AllThree)));
+        std::printf(
+            "vector / limit kernel: %.2f (goal at most 2.0); AVX2 only / AVX2 limit kernel: %.2f (goal at most 2.5)\n",
+            f.vector / f.limit, f.avx2Only / f.avx2Limit);
+        std::printf("exact / floor: %.3f (goal at most 1.15)\n", f.exact / f.floor);
+        PrintStepCosts(f);
         std::printf("vector / exact: %.3f, vector / floor: %.3f, AVX2 only / exact: %.3f\n", f.vector / f.exact,
                     f.vector / f.floor, f.avx2Only / f.exact);
         std::printf("plain renderer / exact: %.2f\n", f.plain / f.exact);

@@ -11,3 +11,8 @@ void RenderWithBlockSine(RenderPath path, const BlockSine& sine, Guard guard, In
     BuiltKernel(path).renderWithSine(sine.compute, sine.maxError, guard == Guard::On, instrument, buffer, sampleCount,
                                      phases);
 }
+
+void RenderWithout(RenderPath path, KernelStep step, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
+                   double (&phases)[PhaseTableSize]) {
+    BuiltKernel(path).renderWithout(step, instrument, buffer, sampleCount, phases);
+}

@@ -1,6 +1,7 @@
-// What the tests reach of the vector paths beyond a render: each path's
-// vector sine, and a render with a sine of the test's, guarded or not, to show
-// what the guard protects against. Nothing the program renders goes this way.
+// What the tests and benchmarks reach of the vector paths beyond a render:
+// each path's vector sine; a render with a sine of the test's, guarded or
+// not, to show what the guard protects against; and a render that leaves out
+// one step, to measure it. Nothing the program renders goes this way.
 #pragma once
 
 #include <cstdint>
@@ -29,3 +30,9 @@ enum class Guard { On, Off };
 // for a path with no vector kernel in this program.
 void RenderWithBlockSine(RenderPath path, const BlockSine& sine, Guard guard, Instrument instrument, uint8_t* buffer,
                          int32_t sampleCount, double (&phases)[PhaseTableSize]);
+
+// Renders on a vector path leaving out one step of its kernel, for measuring
+// what that step costs; the bytes are wrong but for KernelStep::None. Throws
+// std::invalid_argument for a path with no vector kernel in this program.
+void RenderWithout(RenderPath path, KernelStep step, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
+                   double (&phases)[PhaseTableSize]);

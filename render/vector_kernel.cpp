@@ -69,13 +69,16 @@ struct StretchWork {
 };
 
 // Step the phases, as synthesis::Advance does: phase + step, less two pi
-// where that reaches two pi. The difference from two pi is negative exactly
-// where the sum is below it (and a NaN stays the same NaN either way), so it
-// chooses as Advance's comparison of the sum does.
+// where that reaches two pi. The comparison and the subtraction both start
+// from the sum, so that each step of a phase's serial chain waits for one
+// addition, one of them and a blend.
+template <KernelStep Without = KernelStep::None>
 inline Lanes StepPhase(Lanes phase, Lanes step) {
     const Lanes stepped = phase + step;
-    const Lanes wrapped = stepped - TwoPi;
-    return wrapped < 0.0 ? stepped : wrapped;
+    if constexpr (Without == KernelStep::Wrap) {
+        return stepped;
+    }
+    return stepped >= TwoPi ? stepped - TwoPi : stepped;
 }
 
 // Weight the sines by their partials' amplitudes: the terms.
@@ -84,14 +87,20 @@ inline Lanes Weight(Lanes sines, Lanes amplitudes) {
 }
 
 // Sum in partial order: adds the first `partials` rows, in turn, to sum.
+template <KernelStep Without>
 inline Lanes AddInPartialOrder(Lanes sum, const Lanes* transposed, int partials) {
+    Lanes other = {};
 #pragma GCC unroll 8
     for (int l = 0; l < Width; ++l) {
         if (l < partials) {
-            sum = sum + transposed[l];
+            if (Without == KernelStep::PartialOrder && l % 2 == 1) {
+                other = other + transposed[l];
+            } else {
+                sum = sum + transposed[l];
+            }
         }
     }
-    return sum;
+    return Without == KernelStep::PartialOrder ? sum + other : sum;
 }
 
 // Steps the phases of the groups through the stretch, keeping each sample's,
@@ -115,6 +124,7 @@ public:
     explicit ByteWriter(int16_t peakSum) { peak_ = Broadcast(peakSum); }
 
     // Writes count (1 to Width) bytes of samples i, i + 1, ... from their sums.
+    template <KernelStep Without>
     void Write(StretchWork& work, int32_t i, int count, Lanes sum, uint8_t* out) {
         using Ints = int32_t __attribute__((vector_size(4 * Width)));
         using Bytes = uint8_t __attribute__((vector_size(Width)));
@@ -122,11 +132,16 @@ public:
         // nearest integer, as nearbyint() does.
         constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
         __builtin_memcpy(work.sum + i, &sum, sizeof sum);
+        if constexpr (Without == KernelStep::Bytes) {
+            return;
+        }
         const Lanes v = 127.0 * (1.0 + sum / peak_);
         const Lanes offset = v - ((v + Shift) - Shift);
-        Lanes bound;
-        __builtin_memcpy(&bound, work.bound + i, sizeof bound);
-        nearest_ = Magnitude(offset) <= bound ? Broadcast(-1.0) : nearest_;
+        if constexpr (Without != KernelStep::Guard) {
+            Lanes bound;
+            __builtin_memcpy(&bound, work.bound + i, sizeof bound);
+            nearest_ = Magnitude(offset) <= bound ? Broadcast(-1.0) : nearest_;
+        }
         const Bytes bytes = __builtin_convertvector(__builtin_convertvector(v, Ints), Bytes);
         if (count == Width) {
             __builtin_memcpy(out + i, &bytes, sizeof bytes);
@@ -161,8 +176,8 @@ struct Oscillators {
 
 // Sample i's terms into slot of each sounding group's terms, and every phase
 // one step on.
-template <int Groups, typename SineOf>
-[[gnu::always_inline]] inline void TakeSample(const SineOf& sine, const StretchWork& work, const Stretch& stretch,
+template <int Groups, typename Steps>
+[[gnu::always_inline]] inline void TakeSample(const Steps& steps, const StretchWork& work, const Stretch& stretch,
                                               Oscillators<Groups>& o, int32_t i, Lanes (*terms)[PassSamples],
                                               int slot) {
     if (i == o.nextMillisecond) {
@@ -176,16 +191,16 @@ template <int Groups, typename SineOf>
 #pragma GCC unroll 6
     for (int g = 0; g < Groups; ++g) {
         if (work.sounding[g]) {
-            terms[g][slot] = Weight(sine(o.phase[g]), o.amplitude[g]);
+            terms[g][slot] = Weight(steps.Sine(o.phase[g]), o.amplitude[g]);
         }
-        o.phase[g] = StepPhase(o.phase[g], o.step[g]);
+        o.phase[g] = StepPhase<Steps::Without>(o.phase[g], o.step[g]);
     }
 }
 
 // The sums of Vectors vectors' width of samples from their terms, each in
 // partial order: transposed, vector l of group g holds partial Width g + l's
 // term of each sample.
-template <int Groups, int Vectors>
+template <KernelStep Without, int Groups, int Vectors>
 [[gnu::always_inline]] inline void SumTerms(const StretchWork& work, const Lanes (*terms)[PassSamples],
                                             int lastGroupPartials, Lanes* sums) {
 #pragma GCC unroll 6
@@ -195,37 +210,41 @@ template <int Groups, int Vectors>
         }
         const int partials = g == Groups - 1 ? lastGroupPartials : Width;
         for (int v = 0; v < Vectors; ++v) {
-            Lanes transposed[Width];
-            Transpose(terms[g] + v * Width, transposed);
-            sums[v] = AddInPartialOrder(sums[v], transposed, partials);
+            if constexpr (Without == KernelStep::Transpose) {
+                sums[v] = AddInPartialOrder<Without>(sums[v], terms[g] + v * Width, partials);
+            } else {
+                Lanes transposed[Width];
+                Transpose(terms[g] + v * Width, transposed);
+                sums[v] = AddInPartialOrder<Without>(sums[v], transposed, partials);
+            }
         }
     }
 }
 
 // Renders `count` samples from sample i, at most Vectors vectors' width: their
 // terms, their sums, their bytes.
-template <int Groups, int Vectors, typename SineOf>
-[[gnu::always_inline]] inline void RenderSamples(const SineOf& sine, StretchWork& work, const Stretch& stretch,
+template <int Groups, int Vectors, typename Steps>
+[[gnu::always_inline]] inline void RenderSamples(const Steps& steps, StretchWork& work, const Stretch& stretch,
                                                  Oscillators<Groups>& o, Lanes (*terms)[PassSamples],
                                                  int lastGroupPartials, ByteWriter& writer, int32_t i, int count,
                                                  uint8_t* out) {
 #pragma GCC unroll 16
     for (int slot = 0; slot < count; ++slot) {
-        TakeSample(sine, work, stretch, o, i + slot, terms, slot);
+        TakeSample(steps, work, stretch, o, i + slot, terms, slot);
     }
     Lanes sums[Vectors] = {};
-    SumTerms<Groups, Vectors>(work, terms, lastGroupPartials, sums);
+    SumTerms<Steps::Without, Groups, Vectors>(work, terms, lastGroupPartials, sums);
     for (int v = 0; v < Vectors; ++v) {
         const int written = count - v * Width;
-        writer.Write(work, i + v * Width, written < Width ? written : Width, sums[v], out);
+        writer.Write<Steps::Without>(work, i + v * Width, written < Width ? written : Width, sums[v], out);
     }
 }
 
 // Renders one stretch of Groups groups, in one pass, and steps their phases
 // through it; returns whether a sample lies near an integer (see ByteWriter).
 // S must not be 0.
-template <int Groups, typename SineOf>
-bool SumStretch(const SineOf& sine, StretchWork& work, const Stretch& stretch, Lanes* phases, int lastGroupPartials,
+template <int Groups, typename Steps>
+bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, Lanes* phases, int lastGroupPartials,
                 int16_t peakSum, uint8_t* out) {
     const int32_t length = stretch.begin[stretch.millis];
     Oscillators<Groups> o;
@@ -236,10 +255,10 @@ bool SumStretch(const SineOf& sine, StretchWork& work, const Stretch& stretch, L
     ByteWriter writer(peakSum);
     int32_t i = 0;
     for (; i + PassSamples <= length; i += PassSamples) {
-        RenderSamples<Groups, 2>(sine, work, stretch, o, terms, lastGroupPartials, writer, i, PassSamples, out);
+        RenderSamples<Groups, 2>(steps, work, stretch, o, terms, lastGroupPartials, writer, i, PassSamples, out);
     }
     for (; i + Width <= length; i += Width) {
-        RenderSamples<Groups, 1>(sine, work, stretch, o, terms, lastGroupPartials, writer, i, Width, out);
+        RenderSamples<Groups, 1>(steps, work, stretch, o, terms, lastGroupPartials, writer, i, Width, out);
     }
     if (i < length) {
         const int count = static_cast<int>(length - i);
@@ -249,7 +268,7 @@ bool SumStretch(const SineOf& sine, StretchWork& work, const Stretch& stretch, L
                 terms[g][slot] = Lanes{};
             }
         }
-        RenderSamples<Groups, 1>(sine, work, stretch, o, terms, lastGroupPartials, writer, i, count, out);
+        RenderSamples<Groups, 1>(steps, work, stretch, o, terms, lastGroupPartials, writer, i, count, out);
     }
     for (int g = 0; g < Groups; ++g) {
         phases[g] = o.phase[g];
@@ -328,14 +347,15 @@ void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int part
 
 // Renders one stretch of Groups groups from phases, which it steps through
 // the stretch, taking near samples again when guarded.
-template <int Groups, typename SineOf>
-void RenderStretch(const SineOf& sine, bool guarded, StretchWork& work, const Stretch& stretch, Lanes* phases,
+template <int Groups, typename Steps>
+void RenderStretch(const Steps& steps, bool guarded, StretchWork& work, const Stretch& stretch, Lanes* phases,
                    int partialCount, int16_t peakSum, uint8_t* out) {
     Lanes start[Groups];
     for (int g = 0; g < Groups; ++g) {
         start[g] = phases[g];
     }
-    if (SumStretch<Groups>(sine, work, stretch, phases, partialCount - (Groups - 1) * Width, peakSum, out) && guarded) {
+    if (SumStretch<Groups>(steps, work, stretch, phases, partialCount - (Groups - 1) * Width, peakSum, out) &&
+        guarded) {
         KeepPhases(Groups, work, stretch, start);
         RetakeNearSamples(work, stretch, partialCount, peakSum, out);
     }
@@ -343,13 +363,13 @@ void RenderStretch(const SineOf& sine, bool guarded, StretchWork& work, const St
 
 // RenderStretch for a group count known only at run time, 1 to MaxGroups:
 // Counts are 0 to MaxGroups - 1.
-template <typename SineOf, int... Counts>
-void RenderStretch(int groups, std::integer_sequence<int, Counts...>, const SineOf& sine, bool guarded,
+template <typename Steps, int... Counts>
+void RenderStretch(int groups, std::integer_sequence<int, Counts...>, const Steps& steps, bool guarded,
                    StretchWork& work, const Stretch& stretch, Lanes* phases, int partialCount, int16_t peakSum,
                    uint8_t* out) {
-    using Renderer = void (*)(const SineOf&, bool, StretchWork&, const Stretch&, Lanes*, int, int16_t, uint8_t*);
-    static constexpr Renderer renderers[] = {&RenderStretch<Counts + 1, SineOf>...};
-    renderers[groups - 1](sine, guarded, work, stretch, phases, partialCount, peakSum, out);
+    using Renderer = void (*)(const Steps&, bool, StretchWork&, const Stretch&, Lanes*, int, int16_t, uint8_t*);
+    static constexpr Renderer renderers[] = {&RenderStretch<Counts + 1, Steps>...};
+    renderers[groups - 1](steps, guarded, work, stretch, phases, partialCount, peakSum, out);
 }
 
 // Whether every phase is small enough for the vector sine's bound to hold
@@ -485,8 +505,8 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
     }
 }
 
-template <typename SineOf>
-void RenderVector(const SineOf& sine, double sineError, bool guarded, Instrument instrument, uint8_t* buffer,
+template <typename Steps>
+void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument instrument, uint8_t* buffer,
                   int32_t sampleCount, double (&phases)[PhaseTableSize]) {
     const int partialCount = synthesis::RenderedPartialCount(instrument);
     const int groups = (partialCount + Width - 1) / Width;
@@ -503,7 +523,9 @@ void RenderVector(const SineOf& sine, double sineError, bool guarded, Instrument
             start += length;
             continue;
         }
-        LookUpGroupEnvelopes(work, instrument, partialCount, groups, stretch, cursors);
+        if (Steps::Without != KernelStep::Envelopes || start == 0) {
+            LookUpGroupEnvelopes(work, instrument, partialCount, groups, stretch, cursors);
+        }
         Lanes lanePhases[MaxGroups] = {};
         for (int k = 0; k < partialCount; ++k) {
             lanePhases[k / Width][k % Width] = phases[k];
@@ -515,8 +537,10 @@ void RenderVector(const SineOf& sine, double sineError, bool guarded, Instrument
                 buffer[start + i] = synthesis::SilenceByte;
             }
         } else {
-            FillBounds(work, stretch, groups, peakSum, sineError);
-            RenderStretch(groups, std::make_integer_sequence<int, MaxGroups>{}, sine, guarded, work, stretch,
+            if (Steps::Without != KernelStep::Guard) {
+                FillBounds(work, stretch, groups, peakSum, sineError);
+            }
+            RenderStretch(groups, std::make_integer_sequence<int, MaxGroups>{}, steps, guarded, work, stretch,
                           lanePhases, partialCount, peakSum, buffer + start);
         }
         for (int k = 0; k < partialCount; ++k) {
@@ -526,16 +550,26 @@ void RenderVector(const SineOf& sine, double sineError, bool guarded, Instrument
     }
 }
 
-// The kernel's own sine.
-struct OwnSine {
-    Lanes operator()(Lanes phases) const { return Sine(phases); }
+// The kernel's own sine, and all its steps but the one left out.
+template <KernelStep LeftOut = KernelStep::None>
+struct OwnSteps {
+    static constexpr KernelStep Without = LeftOut;
+
+    Lanes Sine(Lanes phases) const {
+        if constexpr (Without == KernelStep::Sine) {
+            return phases;
+        } else {
+            return TIMBROLA_KERNEL_NAMESPACE::Sine(phases);
+        }
+    }
 };
 
-// A vector's sines through a block sine of the caller's.
+// Every step, with a vector's sines taken through a block sine of the caller's.
 struct ThroughBlockSine {
+    static constexpr KernelStep Without = KernelStep::None;
     BlockSineFunction compute;
 
-    Lanes operator()(Lanes phases) const {
+    Lanes Sine(Lanes phases) const {
         Lanes sines;
         compute(reinterpret_cast<const double*>(&phases), reinterpret_cast<double*>(&sines), Width);
         return sines;
@@ -543,7 +577,7 @@ struct ThroughBlockSine {
 };
 
 void Render(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
-    RenderVector(OwnSine{}, SineError, true, instrument, buffer, sampleCount, phases);
+    RenderVector(OwnSteps{}, SineError, true, instrument, buffer, sampleCount, phases);
 }
 
 // The kernel's sine over a block whose count is a multiple of 4.
@@ -563,8 +597,25 @@ void RenderWithSine(BlockSineFunction sine, double sineError, bool guarded, Inst
     RenderVector(ThroughBlockSine{sine}, sineError, guarded, instrument, buffer, sampleCount, phases);
 }
 
+// The kernel without one step. It takes no sample again: with a step left
+// out, the sums are wrong, and many would seem near a truncation point.
+template <KernelStep Without>
+void RenderWithout(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]) {
+    RenderVector(OwnSteps<Without>{}, SineError, Without == KernelStep::None, instrument, buffer, sampleCount, phases);
+}
+
+void RenderWithout(KernelStep step, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
+                   double (&phases)[PhaseTableSize]) {
+    using enum KernelStep;
+    using Render = void (*)(Instrument, uint8_t*, int32_t, double(&)[PhaseTableSize]);
+    static constexpr Render renders[] = {
+        RenderWithout<None>,      RenderWithout<Envelopes>,    RenderWithout<Wrap>,  RenderWithout<KernelStep::Sine>,
+        RenderWithout<Transpose>, RenderWithout<PartialOrder>, RenderWithout<Bytes>, RenderWithout<Guard>};
+    renders[static_cast<int>(step)](instrument, buffer, sampleCount, phases);
+}
+
 }  // namespace
 
-extern const VectorKernel Kernel = {Render, BlockSines, SineError, RenderWithSine};
+extern const VectorKernel Kernel = {Render, BlockSines, SineError, RenderWithSine, RenderWithout};
 
 }  // namespace TIMBROLA_KERNEL_NAMESPACE

@@ -16,6 +16,21 @@ using BlockSineFunction = void (*)(const double* phases, double* sines, int32_t 
 // Phases beyond this size (radians) are rendered on the exact path.
 inline constexpr double VectorPhaseLimit = 1e5;
 
+// A step of the vector kernel that a benchmark can leave out, to see what
+// it costs; the bytes are then wrong, and no sample is taken again (which the
+// whole kernel does for about 3 in 100,000 of the built-in sounds' samples).
+// None leaves the kernel whole.
+enum class KernelStep {
+    None,
+    Envelopes,     // looked up for a render's first stretch only, and kept
+    Wrap,          // the phases stepped with no wrap at two pi
+    Sine,          // each term the phase itself times its amplitude
+    Transpose,     // the terms summed as they lie, a partial to a lane
+    PartialOrder,  // each sample's terms summed in two chains, not one
+    Bytes,         // the sums kept, no byte made of them
+    Guard,         // no bound, no check
+};
+
 struct VectorKernel {
     // Renders as RenderInstrumentWithPhases does, with the kernel's own sine.
     void (*render)(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]);
@@ -25,6 +40,9 @@ struct VectorKernel {
     // sample again with sin(). For tests.
     void (*renderWithSine)(BlockSineFunction sine, double sineError, bool guarded, Instrument instrument,
                            uint8_t* buffer, int32_t sampleCount, double (&phases)[PhaseTableSize]);
+    // Renders with the kernel's own sine, leaving out one step. For benchmarks.
+    void (*renderWithout)(KernelStep step, Instrument instrument, uint8_t* buffer, int32_t sampleCount,
+                          double (&phases)[PhaseTableSize]);
 };
 
 // The kernels, each defined only where the build makes it.
