@@ -28,6 +28,7 @@
 // that starts at +0.0 as the exact path leaves it; a group silent through a
 // whole stretch adds nothing and only has its phases stepped.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -116,6 +117,20 @@ void KeepPhases(int groups, StretchWork& work, const Stretch& stretch, Lanes* ph
     }
 }
 
+// A vector's 32-bit integers, and a vector of their low bytes.
+using Ints = int32_t __attribute__((vector_size(4 * Width)));
+using Bytes = uint8_t __attribute__((vector_size(Width)));
+
+// The low 8 bits of each integer, as a cast to uint8_t takes them: the first
+// byte of each (both processor families are little-endian), picked by one
+// shuffle instead of a conversion the compiler makes lane by lane.
+template <std::size_t... L>
+inline Bytes LowBytes(Ints ints, std::index_sequence<L...>) {
+    using IntBytes = uint8_t __attribute__((vector_size(sizeof(Ints))));
+    const IntBytes bytes = __builtin_bit_cast(IntBytes, ints);
+    return __builtin_shufflevector(bytes, bytes, (4 * L)...);
+}
+
 // Write the bytes of a vector's samples from their sums, v = 127 (1 + s / S)
 // as synthesis::OutputByte takes it, and keep whether any v lies within its
 // bound of an integer, where the vector sine could have moved it across.
@@ -126,8 +141,6 @@ public:
     // Writes count (1 to Width) bytes of samples i, i + 1, ... from their sums.
     template <KernelStep Without>
     void Write(StretchWork& work, int32_t i, int count, Lanes sum, uint8_t* out) {
-        using Ints = int32_t __attribute__((vector_size(4 * Width)));
-        using Bytes = uint8_t __attribute__((vector_size(Width)));
         // Added and taken away again, it rounds any |v| below 2^51 to the
         // nearest integer, as nearbyint() does.
         constexpr double Shift = 6755399441055744.0;  // 2^52 + 2^51
@@ -142,7 +155,7 @@ public:
             __builtin_memcpy(&bound, work.bound + i, sizeof bound);
             nearest_ = Magnitude(offset) <= bound ? Broadcast(-1.0) : nearest_;
         }
-        const Bytes bytes = __builtin_convertvector(__builtin_convertvector(v, Ints), Bytes);
+        const Bytes bytes = LowBytes(__builtin_convertvector(v, Ints), std::make_index_sequence<Width>{});
         if (count == Width) {
             __builtin_memcpy(out + i, &bytes, sizeof bytes);
         } else {
@@ -159,9 +172,9 @@ private:
     Lanes nearest_ = {};  // -1 in a lane that has had a sample near an integer
 };
 
-// Most samples one pass of SumStretch takes at once: two vectors' width, so
-// that two chains of additions run side by side.
-constexpr int PassSamples = 2 * Width;
+// Samples SumStretch takes at a time: their terms stay in the first-level
+// cache between its two loops.
+constexpr int BlockSamples = 8 * Width;
 
 // The oscillators of a pass over a stretch: each group's phase, and the step
 // and amplitude of the millisecond the pass is in.
@@ -178,7 +191,7 @@ struct Oscillators {
 // one step on.
 template <int Groups, typename Steps>
 [[gnu::always_inline]] inline void TakeSample(const Steps& steps, const StretchWork& work, const Stretch& stretch,
-                                              Oscillators<Groups>& o, int32_t i, Lanes (*terms)[PassSamples],
+                                              Oscillators<Groups>& o, int32_t i, Lanes (*terms)[BlockSamples],
                                               int slot) {
     if (i == o.nextMillisecond) {
         const int m = ++o.millisecond;
@@ -197,52 +210,36 @@ template <int Groups, typename Steps>
     }
 }
 
-// The sums of Vectors vectors' width of samples from their terms, each in
-// partial order: transposed, vector l of group g holds partial Width g + l's
-// term of each sample.
-template <KernelStep Without, int Groups, int Vectors>
-[[gnu::always_inline]] inline void SumTerms(const StretchWork& work, const Lanes (*terms)[PassSamples],
-                                            int lastGroupPartials, Lanes* sums) {
+// The sums of a vector's width of samples, from slot first of the terms on,
+// each in partial order: transposed, vector l of group g holds partial
+// Width g + l's term of each sample.
+template <KernelStep Without, int Groups>
+[[gnu::always_inline]] inline Lanes SumTerms(const StretchWork& work, const Lanes (*terms)[BlockSamples], int first,
+                                             int lastGroupPartials) {
+    Lanes sum = {};
 #pragma GCC unroll 6
     for (int g = 0; g < Groups; ++g) {
         if (!work.sounding[g]) {
             continue;
         }
         const int partials = g == Groups - 1 ? lastGroupPartials : Width;
-        for (int v = 0; v < Vectors; ++v) {
-            if constexpr (Without == KernelStep::Transpose) {
-                sums[v] = AddInPartialOrder<Without>(sums[v], terms[g] + v * Width, partials);
-            } else {
-                Lanes transposed[Width];
-                Transpose(terms[g] + v * Width, transposed);
-                sums[v] = AddInPartialOrder<Without>(sums[v], transposed, partials);
-            }
+        if constexpr (Without == KernelStep::Transpose) {
+            sum = AddInPartialOrder<Without>(sum, terms[g] + first, partials);
+        } else {
+            Lanes transposed[Width];
+            Transpose(terms[g] + first, transposed);
+            sum = AddInPartialOrder<Without>(sum, transposed, partials);
         }
     }
+    return sum;
 }
 
-// Renders `count` samples from sample i, at most Vectors vectors' width: their
-// terms, their sums, their bytes.
-template <int Groups, int Vectors, typename Steps>
-[[gnu::always_inline]] inline void RenderSamples(const Steps& steps, StretchWork& work, const Stretch& stretch,
-                                                 Oscillators<Groups>& o, Lanes (*terms)[PassSamples],
-                                                 int lastGroupPartials, ByteWriter& writer, int32_t i, int count,
-                                                 uint8_t* out) {
-#pragma GCC unroll 16
-    for (int slot = 0; slot < count; ++slot) {
-        TakeSample(steps, work, stretch, o, i + slot, terms, slot);
-    }
-    Lanes sums[Vectors] = {};
-    SumTerms<Steps::Without, Groups, Vectors>(work, terms, lastGroupPartials, sums);
-    for (int v = 0; v < Vectors; ++v) {
-        const int written = count - v * Width;
-        writer.Write<Steps::Without>(work, i + v * Width, written < Width ? written : Width, sums[v], out);
-    }
-}
-
-// Renders one stretch of Groups groups, in one pass, and steps their phases
-// through it; returns whether a sample lies near an integer (see ByteWriter).
-// S must not be 0.
+// Renders one stretch of Groups groups and steps their phases through it;
+// returns whether a sample lies near an integer (see ByteWriter). S must not
+// be 0. A block of samples at a time, in two loops: the first carries the
+// phases' serial chains, a partial to a lane, and only those, so that every
+// sine and weight of a sample overlaps the steps of the next; the second,
+// a sample to a lane, has no chain from one vector to the next.
 template <int Groups, typename Steps>
 bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, Lanes* phases, int lastGroupPartials,
                 int16_t peakSum, uint8_t* out) {
@@ -251,24 +248,28 @@ bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, L
     for (int g = 0; g < Groups; ++g) {
         o.phase[g] = phases[g];
     }
-    Lanes terms[Groups][PassSamples];
+    Lanes terms[Groups][BlockSamples];
     ByteWriter writer(peakSum);
-    int32_t i = 0;
-    for (; i + PassSamples <= length; i += PassSamples) {
-        RenderSamples<Groups, 2>(steps, work, stretch, o, terms, lastGroupPartials, writer, i, PassSamples, out);
-    }
-    for (; i + Width <= length; i += Width) {
-        RenderSamples<Groups, 1>(steps, work, stretch, o, terms, lastGroupPartials, writer, i, Width, out);
-    }
-    if (i < length) {
-        const int count = static_cast<int>(length - i);
+    for (int32_t i = 0; i < length; i += BlockSamples) {
+        const int left = static_cast<int>(length - i);
+        const int count = left < BlockSamples ? left : BlockSamples;
+        // Step the phases, take the sines, weight them.
+#pragma GCC unroll 8
+        for (int slot = 0; slot < count; ++slot) {
+            TakeSample(steps, work, stretch, o, i + slot, terms, slot);
+        }
         // The lanes past the stretch's end add nothing a byte is written from.
         for (int g = 0; g < Groups; ++g) {
-            for (int slot = count; slot < Width; ++slot) {
+            for (int slot = count; slot % Width != 0; ++slot) {
                 terms[g][slot] = Lanes{};
             }
         }
-        RenderSamples<Groups, 1>(steps, work, stretch, o, terms, lastGroupPartials, writer, i, count, out);
+        // Transpose, sum in partial order, write the bytes.
+        for (int first = 0; first < count; first += Width) {
+            const Lanes sum = SumTerms<Steps::Without, Groups>(work, terms, first, lastGroupPartials);
+            const int written = count - first < Width ? count - first : Width;
+            writer.Write<Steps::Without>(work, i + first, written, sum, out);
+        }
     }
     for (int g = 0; g < Groups; ++g) {
         phases[g] = o.phase[g];
