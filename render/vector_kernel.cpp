@@ -79,7 +79,13 @@ inline Lanes StepPhase(Lanes phase, Lanes step) {
     if constexpr (Without == KernelStep::Wrap) {
         return stepped;
     }
-    return stepped >= TwoPi ? stepped - TwoPi : stepped;
+    Lanes wrapped = stepped - TwoPi;
+#if defined(__x86_64__)
+    // Computed on its own: folded into a subtraction under the comparison's
+    // mask, as the compiler would, it adds its latency to the chain's.
+    asm("" : "+v"(wrapped));
+#endif
+    return stepped >= TwoPi ? wrapped : stepped;
 }
 
 // Weight the sines by their partials' amplitudes: the terms.
