@@ -270,6 +270,7 @@ constexpr MeasuredStep MeasuredSteps[] = {
     {KernelStep::PartialOrder, "one chain of the sum"},
     {KernelStep::Bytes, "bytes"},
     {KernelStep::Guard, "guard"},
+    {KernelStep::Sound, "all but look-ups, steps"},
 };
 constexpr int MeasuredStepCount = static_cast<int>(std::size(MeasuredSteps));
 

@@ -209,7 +209,7 @@ template <int Groups, typename Steps>
     }
 #pragma GCC unroll 6
     for (int g = 0; g < Groups; ++g) {
-        if (work.sounding[g]) {
+        if (Steps::Without != KernelStep::Sound && work.sounding[g]) {
             terms[g][slot] = Weight(steps.Sine(o.phase[g]), o.amplitude[g]);
         }
         o.phase[g] = StepPhase<Steps::Without>(o.phase[g], o.step[g]);
@@ -263,6 +263,9 @@ bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, L
 #pragma GCC unroll 8
         for (int slot = 0; slot < count; ++slot) {
             TakeSample(steps, work, stretch, o, i + slot, terms, slot);
+        }
+        if constexpr (Steps::Without == KernelStep::Sound) {
+            continue;
         }
         // The lanes past the stretch's end add nothing a byte is written from.
         for (int g = 0; g < Groups; ++g) {
@@ -544,7 +547,7 @@ void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument
                 buffer[start + i] = synthesis::SilenceByte;
             }
         } else {
-            if (Steps::Without != KernelStep::Guard) {
+            if (Steps::Without != KernelStep::Guard && Steps::Without != KernelStep::Sound) {
                 FillBounds(work, stretch, groups, peakSum, sineError);
             }
             RenderStretch(groups, std::make_integer_sequence<int, MaxGroups>{}, steps, guarded, work, stretch,
@@ -617,7 +620,8 @@ void RenderWithout(KernelStep step, Instrument instrument, uint8_t* buffer, int3
     using Render = void (*)(Instrument, uint8_t*, int32_t, double(&)[PhaseTableSize]);
     static constexpr Render renders[] = {
         RenderWithout<None>,      RenderWithout<Envelopes>,    RenderWithout<Wrap>,  RenderWithout<KernelStep::Sine>,
-        RenderWithout<Transpose>, RenderWithout<PartialOrder>, RenderWithout<Bytes>, RenderWithout<Guard>};
+        RenderWithout<Transpose>, RenderWithout<PartialOrder>, RenderWithout<Bytes>, RenderWithout<Guard>,
+        RenderWithout<Sound>};
     renders[static_cast<int>(step)](instrument, buffer, sampleCount, phases);
 }
 

@@ -29,6 +29,7 @@ enum class KernelStep {
     PartialOrder,  // each sample's terms summed in two chains, not one
     Bytes,         // the sums kept, no byte made of them
     Guard,         // no bound, no check
+    Sound,         // all of the above but the look-ups and the phase steps
 };
 
 struct VectorKernel {
