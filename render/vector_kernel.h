@@ -22,7 +22,8 @@ inline constexpr double VectorPhaseLimit = 1e5;
 // None leaves the kernel whole.
 enum class KernelStep {
     None,
-    Envelopes,     // looked up for a render's first stretch only, and kept
+    Envelopes,     // looked up for a render's first stretch only, and kept (a group
+                   // silent there stays silent, so its cost is an upper bound)
     Wrap,          // the phases stepped with no wrap at two pi
     Sine,          // each term the phase itself times its amplitude
     Transpose,     // the terms summed as they lie, a partial to a lane
