@@ -10,6 +10,7 @@
 #include "render/render_paths.h"
 #include "render/renderer.h"
 #include "render/vector_kernel.h"
+#include "render/vector_kernel_testing.h"
 
 // A sine of a block: sines[i] = sin(phases[i]) for i < count, count a
 // multiple of 4, each within maxError of what sin() gives, wherever

@@ -8,13 +8,13 @@
 // A stretch of a few milliseconds at a time:
 //  1. every partial's envelopes are looked up once per millisecond, as on
 //     the exact path;
-//  2. sample by sample, in one pass and in registers, a partial to each lane
+//  2. a block of samples at a time, sample by sample, a partial to each lane
 //     and every group of Width partials side by side, so that the partials'
 //     serial chains overlap:
 //     - step the phases, with the exact path's additions and wrap;
 //     - take the sines of each sounding group's phases;
 //     - weight them by their amplitudes;
-//     every vector's width of samples:
+//     then every vector's width of the block's samples:
 //     - transpose the terms, so that a vector holds one partial's terms of
 //       them;
 //     - sum each sample's terms in partial order, exactly as the exact path
@@ -37,6 +37,7 @@
 #include "render/renderer.h"
 #include "render/synthesis_steps.h"
 #include "render/vector_kernel.h"
+#include "render/vector_kernel_testing.h"
 #include "render/vector_lanes.h"
 #if defined(__aarch64__)
 #include "render/vector_sine_advsimd.h"
@@ -625,8 +626,10 @@ void RenderWithout(KernelStep step, Instrument instrument, uint8_t* buffer, int3
     renders[static_cast<int>(step)](instrument, buffer, sampleCount, phases);
 }
 
+constexpr VectorKernelTesting Testing = {BlockSines, SineError, RenderWithSine, RenderWithout};
+
 }  // namespace
 
-extern const VectorKernel Kernel = {Render, BlockSines, SineError, RenderWithSine, RenderWithout};
+extern const VectorKernel Kernel = {Render, &Testing};
 
 }  // namespace TIMBROLA_KERNEL_NAMESPACE
