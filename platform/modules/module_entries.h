@@ -2,7 +2,7 @@
 // exported under a name that carries the record's version, so that a module
 // left over from another build is refused instead of called wrongly.
 //
-// The sound module holds SDL2, libsndfile, ALSA, libcanberra and GIO, which
+// The sound module holds libpulse, SDL2, libsndfile, ALSA, libcanberra and GIO, which
 // start-up never needs; the terminal module holds ncurses, needed only where
 // no display opens. Neither is loaded before it is needed.
 #pragma once
@@ -18,7 +18,7 @@ extern "C" {
 
 // libtimbrola-sound.so: the program's sound calls, in C terms.
 struct SoundModuleEntry {
-    int (*prepare)();                                           // starts the sound system; 0 when no driver starts
+    int (*prepare)();                                           // connects to the sound server or starts SDL's audio
     int (*playFile)(const char* fileName, unsigned int flags);  // sndPlaySound
     int (*beep)(unsigned int type);                             // MessageBeep
 };

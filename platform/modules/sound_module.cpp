@@ -1,21 +1,31 @@
-// The sound module's entry: the sound calls as the layer defines them, with
-// the sound system started ahead of the first sound when asked.
+// The sound module's entry: the sound calls served by one sound service, made
+// when the module is prepared and kept for the run. A sound no output plays
+// rings the bell of the program's current dialog manager.
+#include "platform/dialog/dialog_manager.h"
 #include "platform/modules/module_entries.h"
-#include "platform/sound/audio_session.h"
-#include "platform/winapi.h"
+#include "platform/sound/sound_service.h"
 
 namespace {
 
+platform::SoundService* service = nullptr;  // set by Prepare, before any other call
+
+void RingFrontEndBell(void*) {
+    platform::DialogManager::Current().RingBell();
+}
+
 int Prepare() {
-    return platform::AudioSession::Instance().Start() ? 1 : 0;
+    static platform::SoundService run(RingFrontEndBell, nullptr);
+    service = &run;
+    service->Prepare();
+    return 1;
 }
 
 int PlayFile(const char* fileName, unsigned int flags) {
-    return sndPlaySound(fileName, flags);
+    return service->PlayFile(fileName, flags);
 }
 
 int Beep(unsigned int type) {
-    return MessageBeep(type);
+    return service->Beep(type);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // still has to play it, so an empty queue is not yet the end.
 #include "platform/sound/device_playback.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -59,9 +60,9 @@ DevicePlayback::~DevicePlayback() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
-bool DevicePlayback::WaitForEnd() {
+bool DevicePlayback::WaitForEnd(SoundClock::time_point cutOffAt) {
     if (device_ == 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + TimeToStall(*sound_);
+    const auto deadline = std::min(cutOffAt, started_ + TimeToStall(*sound_));
     std::unique_lock lock(mutex_);
     return drained_.wait_until(lock, deadline, [this] { return buffersAfterEnd_ >= BuffersToDrain; });
 }

@@ -38,7 +38,7 @@ public:
     bool Started() const { return device_ != 0; }
     // Blocks until the device has played the last frame; false when it stops
     // or stalls first, or was never opened.
-    [[nodiscard]] bool WaitForEnd() override;
+    [[nodiscard]] bool WaitForEnd(SoundClock::time_point cutOffAt) override;
 
 private:
     // SDL's audio callback: reads the next frames from the source, pads with
@@ -49,6 +49,7 @@ private:
     bool ended_ = false;                  // the source gave its last frame; audio thread only
     Uint8 silence_ = 0;                   // the byte of silence in the device's format
     SDL_AudioDeviceID device_ = 0;
+    SoundClock::time_point started_ = SoundClock::now();
     std::mutex mutex_;
     std::condition_variable drained_;
     int buffersAfterEnd_ = 0;  // guarded by mutex_

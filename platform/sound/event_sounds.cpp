@@ -1,4 +1,4 @@
-// One libcanberra context for the process, opened on the first event sound.
+// One libcanberra context for the run, opened on the first event sound.
 // A context that failed to play is closed, so that the next event sound
 // connects anew, to a server that may have come back.
 #include "platform/sound/event_sounds.h"
@@ -7,6 +7,7 @@
 
 #include <canberra.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform {
@@ -17,11 +18,6 @@ namespace {
 constexpr std::chrono::seconds LongestEventSound{10};
 
 }  // namespace
-
-EventSounds& EventSounds::Instance() {
-    static EventSounds sounds;
-    return sounds;
-}
 
 EventSounds::~EventSounds() {
     WaitForPrevious();
@@ -57,9 +53,10 @@ EventSoundOutcome EventSounds::Play(const char* eventId, const std::string& them
     return EventSoundOutcome::Played;
 }
 
-void EventSounds::WaitForPrevious() {
+void EventSounds::WaitForPrevious(std::chrono::steady_clock::time_point cutOffAt) {
+    const auto deadline = std::min(cutOffAt, std::chrono::steady_clock::now() + LongestEventSound);
     std::unique_lock lock(mutex_);
-    if (ended_.wait_for(lock, LongestEventSound, [this] { return playing_ == 0; })) return;
+    if (ended_.wait_until(lock, deadline, [this] { return playing_ == 0; })) return;
     const std::uint32_t id = playing_;
     playing_ = 0;
     // Unlocked: libcanberra may report the cancelled sound's end from within the call.

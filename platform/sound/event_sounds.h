@@ -4,6 +4,7 @@
 // sound server.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -23,8 +24,8 @@ enum class EventSoundOutcome {
 // a thread of its own.
 class EventSounds {
 public:
-    // The process's event sounds; at exit, a sound still playing is let end.
-    static EventSounds& Instance();
+    EventSounds() = default;
+    // A sound still playing is let end, as WaitForPrevious does.
     ~EventSounds();
     EventSounds(const EventSounds&) = delete;
     EventSounds& operator=(const EventSounds&) = delete;
@@ -35,11 +36,10 @@ public:
     EventSoundOutcome Play(const char* eventId, const std::string& themeName, bool waitForEnd);
 
     // Waits for a sound started without waiting to end; one still playing at
-    // the longest wait is cut off.
-    void WaitForPrevious();
+    // the longest wait, or at cutOffAt, is cut off.
+    void WaitForPrevious(std::chrono::steady_clock::time_point cutOffAt = std::chrono::steady_clock::time_point::max());
 
 private:
-    EventSounds() = default;
     bool Open();
     void Close();
     static void Ended(ca_context* context, std::uint32_t id, int error, void* self);

@@ -7,12 +7,14 @@
 
 namespace platform {
 
+using SoundClock = std::chrono::steady_clock;
+
 class Playback {
 public:
     virtual ~Playback() = default;
     // Blocks until the last frame has been played; false when the output
-    // stops or stalls first.
-    [[nodiscard]] virtual bool WaitForEnd() = 0;
+    // stops or stalls first, or the sound is still playing at cutOffAt.
+    [[nodiscard]] virtual bool WaitForEnd(SoundClock::time_point cutOffAt = SoundClock::time_point::max()) = 0;
 };
 
 // How long the sound plays, rounded up to the millisecond.

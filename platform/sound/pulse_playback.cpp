@@ -11,11 +11,14 @@
 // stream has nothing to play, possibly short of the end, so the sound is
 // followed by silence for as long as the server asks for more, until the
 // clock has passed it.
+// PipeWire's server keeps no mix ahead to rewind: there a stream of a long
+// latency only waits for its first samples, so it asks for a short one.
+// Whatever the server, a press gives up once the server has made no progress
+// (asked for samples, reported its clock, changed the stream's state) for
+// NoAnswerLimit: a stopped server holds it up no longer than that.
 #include "platform/sound/pulse_playback.h"
 
 #include <pulse/pulseaudio.h>
-
-#include <errno.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +37,8 @@ namespace {
 // for what its sink can do. The silence after the sound is written this far
 // ahead.
 constexpr pa_usec_t RequestedLatency = 3 * PA_USEC_PER_SEC;
+// On PipeWire: its graph then runs in quanta of 256 frames at 48 kHz or less.
+constexpr pa_usec_t PipeWireLatency = 5 * PA_USEC_PER_MSEC;
 // The most written to the server at once, so a large request takes no large buffer.
 constexpr std::size_t WriteBlockBytes = 64 * 1024;
 
@@ -54,41 +59,42 @@ std::optional<pa_sample_format_t> ServerFormat(SampleFormat format) {
 
 class PulsePlayback final : public Playback {
 public:
-    PulsePlayback() = default;
+    explicit PulsePlayback(const PulseConnection& connection);
     ~PulsePlayback() override;
     PulsePlayback(const PulsePlayback&) = delete;
     PulsePlayback& operator=(const PulsePlayback&) = delete;
 
-    // Connects to the default server, giving up on the sound after that
-    // long from now; false when there is no server, or it did not answer in time.
-    bool Connect(std::chrono::milliseconds timeToStall);
+    enum class Opening { Started, Refused, NoAnswer };
     // Opens a stream for the sound and starts it; takes the sound once the
-    // server has accepted the stream, and leaves it with the caller otherwise.
-    bool Start(std::unique_ptr<SoundSource>& sound);
-    bool WaitForEnd() override;
+    // server has accepted the stream or stopped answering, and leaves it
+    // with the caller when the server refuses it.
+    Opening Start(std::unique_ptr<SoundSource>& sound);
+    bool WaitForEnd(SoundClock::time_point cutOffAt) override;
 
 private:
     enum class Progress { Playing, Heard, Failed };
 
     // The callbacks run on the main loop's thread, with its lock held.
-    static void OnContextState(pa_context* context, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void OnTimingUpdated(pa_stream* stream, int success, void* self);
     static void OnCheckTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
-    static void OnStall(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
+    static void OnGiveUp(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
     void Write(std::size_t bytes);
     // Reads the next samples of the sound into block_ and pads it with silence once it has ended.
     void Fill();
     void AskForTiming();
+    // The server has done something: it has NoAnswerLimit again before the sound is given up.
+    void Progressed();
     void Finish(Progress progress);
 
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
+    pa_threaded_mainloop* loop_;
+    pa_context* context_;
+    bool onPipeWire_;
     pa_stream* stream_ = nullptr;
-    pa_time_event* check_ = nullptr;  // the next look at the server's clock
-    pa_time_event* stall_ = nullptr;  // when the sound is given up
+    pa_time_event* check_ = nullptr;   // the next look at the server's clock
+    pa_time_event* giveUp_ = nullptr;  // when the sound is given up
     // Everything below is guarded by the main loop's lock.
     std::unique_ptr<SoundSource> sound_;
     pa_sample_spec spec_{};
@@ -97,76 +103,53 @@ private:
     std::uint64_t soundBytes_ = 0;  // of the sound gone to the server so far
     bool triggered_ = false;        // playing without waiting for the server's buffer to fill
     bool allWritten_ = false;       // the last frame has gone to the server
+    bool answered_ = true;          // false once the server left it NoAnswerLimit without progress
+    pa_usec_t cutOffAt_ = 0;        // on the loop's clock; 0 for never
+    SoundClock::time_point started_ = SoundClock::now();
     Progress progress_ = Progress::Playing;
 };
 
+PulsePlayback::PulsePlayback(const PulseConnection& connection)
+    : loop_(connection.Loop()), context_(connection.Context()), onPipeWire_(connection.OnPipeWire()) {}
+
 PulsePlayback::~PulsePlayback() {
-    if (!loop_) return;
     pa_threaded_mainloop_lock(loop_);
     const pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     if (check_) api->time_free(check_);
-    if (stall_) api->time_free(stall_);
+    if (giveUp_) api->time_free(giveUp_);
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
     }
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
     pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
 }
 
-bool PulsePlayback::Connect(std::chrono::milliseconds timeToStall) {
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return false;
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), program_invocation_short_name);
-    if (!context_) return false;
-    pa_context_set_state_callback(context_, OnContextState, this);
-    // Also bounds the waits for a server that accepts but never answers.
-    const auto stall = std::chrono::duration_cast<std::chrono::microseconds>(timeToStall);
-    stall_ = pa_context_rttime_new(context_, pa_rtclock_now() + static_cast<pa_usec_t>(stall.count()), OnStall, this);
-    // Never starts a server of its own: without one, another output is tried.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
-    pa_threaded_mainloop_lock(loop_);
-    pa_context_state_t state = pa_context_get_state(context_);
-    while (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && progress_ == Progress::Playing) {
-        pa_threaded_mainloop_wait(loop_);
-        state = pa_context_get_state(context_);
-    }
-    const bool ready = state == PA_CONTEXT_READY && progress_ == Progress::Playing;
-    pa_threaded_mainloop_unlock(loop_);
-    return ready;
-}
-
-bool PulsePlayback::Start(std::unique_ptr<SoundSource>& sound) {
+PulsePlayback::Opening PulsePlayback::Start(std::unique_ptr<SoundSource>& sound) {
     const SoundFormat format = sound->Format();
     const std::optional<pa_sample_format_t> serverFormat = ServerFormat(format.format);
-    if (!serverFormat) return false;
+    if (!serverFormat) return Opening::Refused;
     const pa_sample_spec spec{*serverFormat, static_cast<std::uint32_t>(format.sampleRate),
                               static_cast<std::uint8_t>(format.channels)};
     pa_channel_map channels{};
     if (!pa_sample_spec_valid(&spec) || !pa_channel_map_init_extend(&channels, spec.channels, PA_CHANNEL_MAP_WAVEEX))
-        return false;
+        return Opening::Refused;
 
     pa_threaded_mainloop_lock(loop_);
     spec_ = spec;
     stream_ = pa_stream_new(context_, "sound", &spec, &channels);
-    bool ready = false;
+    Opening opening = Opening::Refused;
     if (stream_) {
         flipSign_ = format.format == SampleFormat::Signed8;
         sound_ = std::move(sound);
         pa_stream_set_state_callback(stream_, OnStreamState, this);
         pa_stream_set_write_callback(stream_, OnWritable, this);
+        Progressed();
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(RequestedLatency, &spec));
+        buffer.tlength =
+            static_cast<std::uint32_t>(pa_usec_to_bytes(onPipeWire_ ? PipeWireLatency : RequestedLatency, &spec));
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
@@ -176,17 +159,23 @@ bool PulsePlayback::Start(std::unique_ptr<SoundSource>& sound) {
                 pa_threaded_mainloop_wait(loop_);
                 state = pa_stream_get_state(stream_);
             }
-            ready = state == PA_STREAM_READY;
+            if (state == PA_STREAM_READY) opening = Opening::Started;
         }
+        if (!answered_) opening = Opening::NoAnswer;
         // Refused before the first request for samples: nothing was read.
-        if (!ready) sound = std::move(sound_);
+        if (opening == Opening::Refused) sound = std::move(sound_);
     }
     pa_threaded_mainloop_unlock(loop_);
-    return ready;
+    return opening;
 }
 
-bool PulsePlayback::WaitForEnd() {
+bool PulsePlayback::WaitForEnd(SoundClock::time_point cutOffAt) {
     pa_threaded_mainloop_lock(loop_);
+    // A server that goes on asking for samples but never plays them counts as stalled as well.
+    cutOffAt = std::min(cutOffAt, started_ + TimeToStall(*sound_));
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(cutOffAt - SoundClock::now());
+    cutOffAt_ = pa_rtclock_now() + static_cast<pa_usec_t>(std::max<std::int64_t>(left.count(), 1));
+    Progressed();
     while (progress_ == Progress::Playing)
         pa_threaded_mainloop_wait(loop_);
     const bool heard = progress_ == Progress::Heard;
@@ -194,15 +183,21 @@ bool PulsePlayback::WaitForEnd() {
     return heard;
 }
 
-void PulsePlayback::OnContextState(pa_context*, void* self) {
-    auto& playback = *static_cast<PulsePlayback*>(self);
-    if (playback.stream_ && !PA_CONTEXT_IS_GOOD(pa_context_get_state(playback.context_)))
-        playback.Finish(Progress::Failed);
-    pa_threaded_mainloop_signal(playback.loop_, 0);
+void PulsePlayback::Progressed() {
+    pa_usec_t when =
+        pa_rtclock_now() +
+        static_cast<pa_usec_t>(std::chrono::duration_cast<std::chrono::microseconds>(NoAnswerLimit).count());
+    if (cutOffAt_ != 0) when = std::min(when, cutOffAt_);
+    if (giveUp_) {
+        pa_context_rttime_restart(context_, giveUp_, when);
+    } else {
+        giveUp_ = pa_context_rttime_new(context_, when, OnGiveUp, this);
+    }
 }
 
 void PulsePlayback::OnStreamState(pa_stream* stream, void* self) {
     auto& playback = *static_cast<PulsePlayback*>(self);
+    playback.Progressed();
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) playback.Finish(Progress::Failed);
     pa_threaded_mainloop_signal(playback.loop_, 0);
 }
@@ -213,6 +208,7 @@ void PulsePlayback::OnWritable(pa_stream*, std::size_t bytes, void* self) {
 
 void PulsePlayback::Write(std::size_t bytes) {
     if (progress_ != Progress::Playing) return;
+    Progressed();
     const std::size_t frameBytes = pa_frame_size(&spec_);
     const bool soundEndedBefore = allWritten_;
     for (bytes -= bytes % frameBytes; bytes > 0; bytes -= block_.size()) {
@@ -255,6 +251,7 @@ void PulsePlayback::AskForTiming() {
 void PulsePlayback::OnTimingUpdated(pa_stream* stream, int success, void* self) {
     auto& playback = *static_cast<PulsePlayback*>(self);
     if (playback.progress_ != Progress::Playing) return;
+    playback.Progressed();
     pa_usec_t played = 0;
     if (!success || pa_stream_get_time(stream, &played) < 0) {
         playback.Finish(Progress::Failed);
@@ -279,8 +276,11 @@ void PulsePlayback::OnCheckTime(pa_mainloop_api*, pa_time_event*, const struct t
     if (playback.progress_ == Progress::Playing) playback.AskForTiming();
 }
 
-void PulsePlayback::OnStall(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-    static_cast<PulsePlayback*>(self)->Finish(Progress::Failed);
+void PulsePlayback::OnGiveUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto& playback = *static_cast<PulsePlayback*>(self);
+    // Cut off on request is no silence of the server's.
+    if (playback.cutOffAt_ == 0 || pa_rtclock_now() < playback.cutOffAt_) playback.answered_ = false;
+    playback.Finish(Progress::Failed);
 }
 
 void PulsePlayback::Finish(Progress progress) {
@@ -298,10 +298,19 @@ bool PulseAudioWanted() {
     return !drivers.empty() && (drivers.front() == "pulseaudio" || drivers.front() == "pulse");
 }
 
-std::unique_ptr<Playback> PlayOnPulseServer(std::unique_ptr<SoundSource>& sound) {
-    auto playback = std::make_unique<PulsePlayback>();
-    if (!playback->Connect(TimeToStall(*sound)) || !playback->Start(sound)) return nullptr;
-    return playback;
+std::unique_ptr<Playback> PlayOnPulseServer(PulseConnection& connection, std::unique_ptr<SoundSource>& sound) {
+    auto playback = std::make_unique<PulsePlayback>(connection);
+    switch (playback->Start(sound)) {
+    case PulsePlayback::Opening::Started:
+        return playback;
+    case PulsePlayback::Opening::Refused:
+        return nullptr;
+    case PulsePlayback::Opening::NoAnswer:
+        break;
+    }
+    // Taken by a stream the server never answered.
+    sound.reset();
+    return nullptr;
 }
 
 }  // namespace platform

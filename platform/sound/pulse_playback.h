@@ -1,11 +1,13 @@
 // A sound played straight to a PulseAudio server (or one that speaks its
-// protocol), in the sound's own format. Its stream asks the server for a
-// generous latency so that the server may rewind what its sink has already
-// mixed ahead and play the sound at once, and the end is known from the
-// server's own account of what its sink has played.
+// protocol), in the sound's own format, on the run's connection. On a
+// PulseAudio server its stream asks for a generous latency so that the
+// server may rewind what its sink has already mixed ahead and play the sound
+// at once; PipeWire has no such rewind and is asked for a short one. The end
+// is known from the server's own account of what its sink has played.
 #pragma once
 
 #include "platform/sound/playback.h"
+#include "platform/sound/pulse_connection.h"
 
 #include <memory>
 
@@ -15,9 +17,10 @@ namespace platform {
 // unset, empty, or names SDL's PulseAudio driver first.
 [[nodiscard]] bool PulseAudioWanted();
 
-// Connects to the default server and starts playing the sound. Without a
-// server, or when it refuses a stream of that format, gives nothing and
-// leaves the sound untouched for another output.
-[[nodiscard]] std::unique_ptr<Playback> PlayOnPulseServer(std::unique_ptr<SoundSource>& sound);
+// Starts playing the sound on the connection, which must be Ready. When the
+// server refuses a stream of that format, gives nothing and leaves the sound
+// with the caller; when it stops answering, gives nothing and takes the sound.
+[[nodiscard]] std::unique_ptr<Playback> PlayOnPulseServer(PulseConnection& connection,
+                                                          std::unique_ptr<SoundSource>& sound);
 
 }  // namespace platform

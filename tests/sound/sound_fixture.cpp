@@ -135,18 +135,28 @@ ProbeRun RunProbe(const std::vector<std::string>& arguments, const std::map<std:
     setup.output = outFile;
     setup.errors = errFile;
     ProbeRun run;
+    const auto start = std::chrono::steady_clock::now();
     ChildProcess probe(argumentStrings, setup);
     if (!probe.Running()) return run;
     run.exitCode = probe.Wait().code;
+    run.lifeMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     std::istringstream lines(ReadText(outFile));
     int result = 0;
     long long micros = 0;
-    while (lines >> result >> micros) {
+    int bells = 0;
+    while (lines >> result >> micros >> bells) {
         run.results.push_back(result);
         run.micros.push_back(micros);
+        run.bells.push_back(bells);
     }
     run.errors = ReadText(errFile);
     return run;
+}
+
+std::size_t ProbeCallsReturned(const std::filesystem::path& scratch) {
+    const std::string output = ReadText(scratch / "probe.stdout");
+    return static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
 }
 
 }  // namespace soundtest

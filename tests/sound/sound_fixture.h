@@ -66,12 +66,17 @@ struct ProbeRun {
     int exitCode = -1;              // -1 when it did not exit normally
     std::vector<int> results;       // each call's return value, in order
     std::vector<long long> micros;  // each call's duration
+    std::vector<int> bells;         // the front-end bells each call rang
     std::string errors;             // everything it wrote to stderr
+    long long lifeMicros = 0;       // from its start to its end
 };
 
 // Runs the probe with these arguments and exactly this environment (plus the
 // sanitizers' options, when set in the test's own environment).
 ProbeRun RunProbe(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                   const std::filesystem::path& scratch);
+
+// How many calls a probe running in scratch has returned from so far.
+std::size_t ProbeCallsReturned(const std::filesystem::path& scratch);
 
 }  // namespace soundtest

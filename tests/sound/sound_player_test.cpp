@@ -168,6 +168,20 @@ TEST_F(SoundPlayerTest, AFileThatCannotBePlayedGivesTheDefaultSoundAndFalse) {
     EXPECT_TRUE(PlayedExactly(ReadBytes(scratch / "empty-name.raw"), tone, S16Mono));
 }
 
+// Paced, the disk driver sleeps a buffer's time per buffer, 512 s at 1 Hz,
+// and SDL's close of the device waits that sleep out: the press gives up on
+// the sound, and the end of the run does not wait for the close.
+TEST_F(SoundPlayerTest, TheRunEndsWithinASecondWhateverTheOutputIsDoing) {
+    environment.erase("SDL_DISKAUDIODELAY");
+    soundtest::WriteU8MonoWave(scratch / "slow.wav", 1, {0x90});
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "slow.wav")});
+
+    ASSERT_EQ(run.results.size(), 1u);
+    // Start-up included, which a sanitizer build slows.
+    EXPECT_LT(run.lifeMicros - run.micros[0], 2'000'000) << "the process waited for the device to close";
+}
+
 TEST_F(SoundPlayerTest, AHugeFileIsPlayedToItsEndInSmallMemory) {
     // 4 GiB of 32-bit samples, eight channels at 192 kHz so that the device
     // moves 16 KiB a buffer: a real header over a hole in a sparse file.
@@ -318,7 +332,9 @@ void PrintTo(const NoDeviceCase& c, std::ostream* out) {
 
 class NoDeviceTest : public SoundPlayerTest, public ::testing::WithParamInterface<NoDeviceCase> {};
 
-TEST_P(NoDeviceTest, EveryCallReturnsFalseSilently) {
+// Nothing is heard, so each call rings the front end's bell, and the first
+// says why on standard error, once for the run.
+TEST_P(NoDeviceTest, EveryCallReturnsFalseAndRingsTheBellSayingWhyOnce) {
     const NoDeviceCase& c = GetParam();
     if (c.probesEveryDriver && fs::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
     InstallThemeSound("bell", 1);
@@ -332,10 +348,16 @@ TEST_P(NoDeviceTest, EveryCallReturnsFalseSilently) {
         }
     }
 
-    const soundtest::ProbeRun run = Run({Play(scratch / "good.wav"), Play(scratch / "missing.wav"),
-                                         Beep(MB_ICONEXCLAMATION), Beep(MB_OK), Play(scratch / "good.wav")});
+    const soundtest::ProbeRun run =
+        soundtest::RunProbe({Play(scratch / "good.wav"), Play(scratch / "missing.wav"), Beep(MB_ICONEXCLAMATION),
+                             Beep(MB_OK), Play(scratch / "good.wav")},
+                            environment, scratch.Path());
 
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.results, std::vector<int>(5, FALSE));
+    EXPECT_EQ(run.bells, std::vector<int>(5, 1));
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_NE(run.errors.find("sound_probe: no sound: "), std::string::npos) << run.errors;
 }
 
 // "@name" is a path in the scratch directory; an empty value removes the variable.

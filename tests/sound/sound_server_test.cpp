@@ -1,10 +1,11 @@
 // Played through a real sound server: a PulseAudio daemon of the test's own
 // with a null sink in the 8-bit mono 22,050 Hz format, recorded from the
-// sink's monitor. Files reach it through SDL, the warning and the default
-// sound through libcanberra, from sound themes in a data directory of the
-// test's own, chosen as a GNOME-like desktop chooses them: with GSettings,
-// here its keyfile backend. And a server whose sink is as a desktop's server
-// makes it. Skipped where pulseaudio, parec or pactl is not installed.
+// sink's monitor. Files reach it on the sound service's own connection, the
+// warning and the default sound through libcanberra, from sound themes in a
+// data directory of the test's own, chosen as a GNOME-like desktop chooses
+// them: with GSettings, here its keyfile backend. And a server whose sink is
+// as a desktop's server makes it, and one stopped and continued. Skipped
+// where pulseaudio, parec or pactl is not installed.
 #include "platform/sound/default_tone.h"
 #include "platform/winapi.h"
 #include "sound_fixture.h"
@@ -405,6 +406,76 @@ TEST_F(SoundServerTest, TheDefaultSoundEndsWhenTheServerGoesAway) {
 
     ExpectAnEndWhenTheServerGoesAway(Play(scratch / "missing.wav"), "event.id = \"bell\"");
 }
+
+// A file the server refuses a stream for, at a rate no output takes, is as
+// good as one that cannot be decoded.
+TEST_F(SoundServerTest, AFileNoOutputTakesGivesTheDefaultSoundAndFalse) {
+    PublishSettings("child", true);
+    InstallTheme("child", "");
+    const Bytes bell = InstallSound("child", "bell", 3000, 1);
+    const Bytes samples = soundtest::Pattern(1000, 37, 3);
+    soundtest::WriteU8MonoWave(scratch / "fastest.wav", 2147483647, samples);
+    soundtest::WriteSndfileWave(scratch / "400k-stereo.wav", SF_FORMAT_PCM_16, 400000, 2, std::vector<short>(2000, 99));
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "fastest.wav"), Play(scratch / "400k-stereo.wav")});
+
+    EXPECT_EQ(run.results, (std::vector<int>{FALSE, FALSE}));
+    EXPECT_TRUE(Recorded({bell, bell}));
+}
+
+// A server stopped with SIGSTOP takes connections on its socket and answers
+// nothing. A press gives up on it within a few seconds with FALSE, and the
+// first press after the server goes on plays.
+struct StoppedCase {
+    const char* name;
+    bool beforeTheRun;  // stopped before the probe started, else between two presses
+};
+
+void PrintTo(const StoppedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoppedServerTest : public SoundServerTest, public ::testing::WithParamInterface<StoppedCase> {};
+
+TEST_P(StoppedServerTest, APressGivesUpAndTheFirstAfterTheServerGoesOnPlays) {
+    const Bytes sound = soundtest::Pattern(8000, 37, 3);
+    soundtest::WriteU8MonoWave(scratch / "sound.wav", 22050, sound);
+    std::vector<std::string> calls = {Play(scratch / "sound.wav"), "wait:" + (scratch / "continued").string(),
+                                      Play(scratch / "sound.wav")};
+    if (!GetParam().beforeTheRun)
+        calls.insert(calls.begin(), {Play(scratch / "sound.wav"), "wait:" + (scratch / "stopped").string()});
+    const std::size_t stalled = GetParam().beforeTheRun ? 0 : 1;  // the press on the stopped server
+
+    if (GetParam().beforeTheRun) server->Pause();
+    soundtest::ProbeRun run;
+    std::thread probe([&] { run = soundtest::RunProbe(calls, ProbeEnvironment(), scratch.Path()); });
+    if (!GetParam().beforeTheRun) {
+        WaitUntil([&] { return soundtest::ProbeCallsReturned(scratch.Path()) == 1; });
+        server->Pause();
+        WriteTextFile(scratch / "stopped");
+    }
+    const bool gaveUp = WaitUntil([&] { return soundtest::ProbeCallsReturned(scratch.Path()) == stalled + 1; });
+    server->Resume();
+    WriteTextFile(scratch / "continued");
+    probe.join();
+
+    ASSERT_TRUE(gaveUp) << "the press on the stopped server never returned";
+    EXPECT_EQ(run.exitCode, 0);
+    const auto presses =
+        std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("play:"); });
+    std::vector<int> expected(static_cast<std::size_t>(presses), TRUE);
+    expected[stalled] = FALSE;
+    ASSERT_EQ(run.results, expected);
+    EXPECT_LT(run.micros[stalled], 4'500'000) << "waited longer than a person would for the stopped server";
+    std::vector<Bytes> heard(expected.size() - 1, sound);
+    EXPECT_TRUE(Recorded(heard));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedServerTest,
+                         ::testing::Values(StoppedCase{"WhileIdle", false}, StoppedCase{"BeforeTheRun", true}),
+                         [](const ::testing::TestParamInfo<StoppedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A desktop's sink mixes up to two seconds ahead. A stream of a short latency
 // was queued behind that mix and heard that much late; the press waited for it.

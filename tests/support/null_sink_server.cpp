@@ -1,5 +1,7 @@
 #include "tests/support/null_sink_server.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 
 #include "tests/support/wait_until.h"
@@ -35,4 +37,16 @@ std::vector<std::string> NullSinkServer::ClientEnvironment() const {
     std::vector<std::string> client = environment_;
     client.push_back("PULSE_SERVER=" + Address());
     return client;
+}
+
+NullSinkServer::~NullSinkServer() {
+    Resume();
+}
+
+void NullSinkServer::Pause() {
+    if (process_ && process_->Running()) kill(process_->Pid(), SIGSTOP);
+}
+
+void NullSinkServer::Resume() {
+    if (process_ && process_->Running()) kill(process_->Pid(), SIGCONT);
 }

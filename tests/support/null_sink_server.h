@@ -26,8 +26,18 @@ public:
     explicit NullSinkServer(const std::filesystem::path& folder, Transport transport = Transport::Socket,
                             Sink sink = Sink::SoundFiles);
 
+    // A paused server is continued first, so that it can end.
+    ~NullSinkServer();
+    NullSinkServer(const NullSinkServer&) = delete;
+    NullSinkServer& operator=(const NullSinkServer&) = delete;
+
     // False when pulseaudio is missing or did not come up.
     bool Started() const { return started_; }
+    // Stops the server where it stands (SIGSTOP), as a frozen session
+    // would: its socket still takes connections, nothing answers them.
+    void Pause();
+    // Lets a paused server go on (SIGCONT).
+    void Resume();
     // The value for PULSE_SERVER.
     std::string Address() const { return "unix:" + socket_.string(); }
     // HOME, XDG_RUNTIME_DIR and PULSE_SERVER for a client of this server.
