@@ -1,44 +1,220 @@
-// How long a press takes against the length of its sound: sndPlaySound of
-// Trumpet.Wav (360 ms) to its return, on a PulseAudio server with one null
-// sink and no other client, the sink as a desktop's server makes it (its own
-// format, rewinds allowed) against the sink the tests hear (the files' format,
-// no rewinds). Rounds alternate between two servers of its own; reports the
-// medians in milliseconds, each press's excess over the sound, and their ratio.
+// What a press takes on the sound servers a desktop has: from sndPlaySound's
+// call (the sound service's PlayFile) to the first sample reaching the
+// server's sink, and from the last sample reaching it to the call's return,
+// which must not come first; on a PulseAudio server (the tests' sink, in the
+// files' format without rewinds) and on PipeWire at a desktop's 48 kHz in
+// quanta of 256 and of 1024 frames. Each press plays a 360 ms sound whose
+// first sample is loud; the sink's monitor is read in fragments of about a
+// millisecond (a quantum's worth on PipeWire, so that the recorder leaves
+// the quantum alone) and a sample is dated by its fragment's arrival less the
+// samples after it. Then, as before, a press to its return against the
+// sound's length on a PulseAudio sink as a desktop's server makes it (its own
+// format, rewinds allowed), whose monitor misses what it rewinds for.
+// Reports medians in milliseconds.
 #include <benchmark/benchmark.h>
 
+#include <pulse/simple.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/winapi.h"
+#include "platform/sound/sound_service.h"
 #include "render/instrument.h"
 #include "render/renderer.h"
 #include "tests/support/bound_phase_table.h"
 #include "tests/support/null_sink_server.h"
+#include "tests/support/pipewire_server.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/wait_until.h"
 #include "wavefile/wave_writer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int SoundRate = 22050;
+constexpr int SoundFrames = SoundRate * 360 / 1000;
+constexpr std::uint8_t Silence = 0x80;
 
 double Median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
     return values[values.size() / 2];
 }
 
-// A press on the server: sndPlaySound to its end, in milliseconds; negative when it did not play.
-double PressOn(const NullSinkServer& server) {
-    setenv("PULSE_SERVER", server.Address().c_str(), 1);
-    const Clock::time_point start = Clock::now();
-    const BOOL played = sndPlaySound(SoundFileNames[0], SND_SYNC);
-    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return played ? elapsed : -1.0;
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-void PressToReturn(benchmark::State& state) {
+void NoBell(void*) {}
+
+// 360 ms of 8-bit mono at 22,050 Hz, loud from its first sample to its last, as a plain WAVE file.
+void WriteLoudSound(const char* fileName) {
+    std::vector<char> samples(SoundFrames);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<char>((i / 20) % 2 ? 0x30 : 0xD0);
+    const auto put = [](std::ofstream& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    std::ofstream out(fileName, std::ios::binary);
+    out.write("RIFF", 4);
+    put(out, 36 + SoundFrames, 4);
+    out.write("WAVEfmt ", 8);
+    for (const auto& [value, bytes] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {22050u, 4}, {22050u, 4}, {1u, 2}, {8u, 2}})
+        put(out, value, bytes);
+    out.write("data", 4);
+    put(out, SoundFrames, 4);
+    out.write(samples.data(), static_cast<std::streamsize>(samples.size()));
+}
+
+// Reads a sink's monitor on a thread of its own, dating the first and the
+// last sample other than silence since the last Listen.
+class MonitorRecorder {
+public:
+    MonitorRecorder(const std::string& address, int rate, std::size_t fragment) : rate_(rate), fragment_(fragment) {
+        const pa_sample_spec format{PA_SAMPLE_U8, static_cast<std::uint32_t>(rate), 1};
+        pa_buffer_attr buffering{};
+        buffering.maxlength = static_cast<std::uint32_t>(-1);
+        buffering.fragsize = static_cast<std::uint32_t>(fragment);
+        WaitUntil(
+            [&] {
+                int error = 0;
+                recorder_ = pa_simple_new(address.c_str(), "press_latency_bench", PA_STREAM_RECORD, "cap.monitor",
+                                          "monitor", &format, nullptr, &buffering, &error);
+                return recorder_ != nullptr;
+            },
+            std::chrono::seconds(10));
+        if (recorder_) reading_ = std::thread(&MonitorRecorder::Read, this);
+    }
+    ~MonitorRecorder() {
+        stopping_ = true;
+        if (reading_.joinable()) reading_.join();
+        if (recorder_) pa_simple_free(recorder_);
+    }
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+    bool Started() const { return recorder_ != nullptr; }
+    void Listen() {
+        first_ = 0;
+        last_ = 0;
+    }
+    std::optional<Clock::time_point> First() const { return At(first_); }
+    std::optional<Clock::time_point> Last() const { return At(last_); }
+    bool QuietFor(Clock::duration quiet) const { return last_ == 0 || Clock::now() - *At(last_) >= quiet; }
+
+private:
+    static std::optional<Clock::time_point> At(Clock::rep ticks) {
+        if (ticks == 0) return std::nullopt;
+        return Clock::time_point(Clock::duration(ticks));
+    }
+
+    void Read() {
+        std::vector<std::uint8_t> bytes(fragment_);
+        while (!stopping_) {
+            int error = 0;
+            if (pa_simple_read(recorder_, bytes.data(), bytes.size(), &error) < 0) return;
+            const Clock::time_point arrived = Clock::now();
+            const auto dated = [&](std::size_t i) {
+                return (arrived - std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(static_cast<double>(bytes.size() - i) / rate_)))
+                    .time_since_epoch()
+                    .count();
+            };
+            const auto sound = [](std::uint8_t b) { return b != Silence; };
+            const auto first = std::find_if(bytes.begin(), bytes.end(), sound);
+            if (first == bytes.end()) continue;
+            if (first_ == 0) first_ = dated(static_cast<std::size_t>(first - bytes.begin()));
+            const auto last = std::find_if(bytes.rbegin(), bytes.rend(), sound).base() - 1;
+            last_ = dated(static_cast<std::size_t>(last - bytes.begin()) + 1);
+        }
+    }
+
+    int rate_;
+    std::size_t fragment_;
+    pa_simple* recorder_ = nullptr;
+    std::atomic<bool> stopping_{false};
+    std::atomic<Clock::rep> first_{0};
+    std::atomic<Clock::rep> last_{0};
+    std::thread reading_;
+};
+
+// Presses on the server at address, its sink's monitor read at rate in fragments of that many bytes.
+void Presses(benchmark::State& state, const std::string& address, int rate, std::size_t fragment) {
+    setenv("PULSE_SERVER", address.c_str(), 1);
+    MonitorRecorder recorder(address, rate, fragment);
+    if (!recorder.Started()) {
+        state.SkipWithError("the sink's monitor could not be read");
+        return;
+    }
+    platform::SoundService sound(NoBell, nullptr);
+    sound.Prepare();
+    std::vector<double> toFirst, afterLast, press;
+    for (auto _ : state) {
+        // Sounds come at the pace of clicks, after the last has left the sink.
+        WaitUntil([&] { return recorder.QuietFor(std::chrono::milliseconds(200)); }, std::chrono::seconds(5));
+        recorder.Listen();
+        const Clock::time_point start = Clock::now();
+        const bool played = sound.PlayFile("loud.wav", 0);
+        const Clock::time_point returned = Clock::now();
+        WaitUntil([&] { return recorder.QuietFor(std::chrono::milliseconds(100)); }, std::chrono::seconds(5));
+        if (!played || !recorder.First() || !recorder.Last()) {
+            state.SkipWithError("a press was not heard");
+            return;
+        }
+        toFirst.push_back(Milliseconds(*recorder.First() - start));
+        afterLast.push_back(Milliseconds(returned - *recorder.Last()));
+        press.push_back(Milliseconds(returned - start));
+        state.SetIterationTime(press.back() / 1000.0);
+    }
+    state.counters["first_sample_ms"] = Median(toFirst);
+    state.counters["return_after_last_ms"] = Median(afterLast);
+    state.counters["earliest_return_after_last_ms"] = *std::min_element(afterLast.begin(), afterLast.end());
+    state.counters["press_ms"] = Median(press);
+    state.counters["sound_ms"] = 1000.0 * SoundFrames / SoundRate;
+}
+
+void OnPulseAudio(benchmark::State& state) {
+    const ScratchDirectory folder;
+    WriteLoudSound("loud.wav");
+    const NullSinkServer server(folder / "pulse", NullSinkServer::Transport::SharedMemory);
+    if (!server.Started()) {
+        state.SkipWithError("no PulseAudio server could be started");
+        return;
+    }
+    Presses(state, server.Address(), SoundRate, 32);
+}
+BENCHMARK(OnPulseAudio)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void OnPipeWire(benchmark::State& state) {
+    const ScratchDirectory folder;
+    WriteLoudSound("loud.wav");
+    if (const std::string why = PipeWireServer::WhyNone(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    constexpr int Rate = 48000;
+    const auto quantum = static_cast<int>(state.range(0));
+    const PipeWireServer server(folder / "pipewire", Rate, quantum);
+    if (!server.Started()) {
+        state.SkipWithError("no PipeWire server could be started");
+        return;
+    }
+    setenv("XDG_RUNTIME_DIR", (folder / "pipewire/run").c_str(), 1);
+    Presses(state, server.Address(), Rate, static_cast<std::size_t>(quantum));
+}
+BENCHMARK(OnPipeWire)->Arg(256)->Arg(1024)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// A press to its return against the sound's length, on a PulseAudio sink as
+// a desktop's and on the tests' one, alternately.
+void PressToReturnOnADesktopSink(benchmark::State& state) {
     const ScratchDirectory folder;
     const BoundPhaseTable phases;
     if (WriteInstrumentWave(Instruments[0], SoundFileNames[0]) != 1) {
@@ -53,11 +229,19 @@ void PressToReturn(benchmark::State& state) {
         state.SkipWithError("no PulseAudio server could be started");
         return;
     }
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    // A service each, as each run has its own connection.
+    const auto pressOn = [](const NullSinkServer& server) {
+        setenv("PULSE_SERVER", server.Address().c_str(), 1);
+        platform::SoundService sound(NoBell, nullptr);
+        sound.Prepare();
+        const Clock::time_point start = Clock::now();
+        const bool played = sound.PlayFile(SoundFileNames[0], 0);
+        return played ? Milliseconds(Clock::now() - start) : -1.0;
+    };
     std::vector<double> onDesktop, onTests;
     for (auto _ : state) {
-        onDesktop.push_back(PressOn(desktop));
-        onTests.push_back(PressOn(tests));
+        onDesktop.push_back(pressOn(desktop));
+        onTests.push_back(pressOn(tests));
         if (onDesktop.back() < 0 || onTests.back() < 0) {
             state.SkipWithError("a press did not play");
             return;
@@ -71,8 +255,14 @@ void PressToReturn(benchmark::State& state) {
     state.counters["tests_sink_excess_ms"] = Median(onTests) - length;
     state.counters["desktop_to_sound"] = Median(onDesktop) / length;
 }
-BENCHMARK(PressToReturn)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(PressToReturnOnADesktopSink)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    unsetenv("SDL_AUDIODRIVER");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,8 +11,9 @@
 // stream has nothing to play, possibly short of the end, so the sound is
 // followed by silence for as long as the server asks for more, until the
 // clock has passed it.
-// PipeWire's server keeps no mix ahead to rewind: there a stream of a long
-// latency only waits for its first samples, so it asks for a short one.
+// PipeWire's server keeps no mix ahead to rewind, and its account of a
+// stream asking for seconds of latency runs ahead of what its sink has
+// played: there the stream asks for a latency of a few quanta.
 // Whatever the server, a press gives up once the server has made no progress
 // (asked for samples, reported its clock, changed the stream's state) for
 // NoAnswerLimit: a stopped server holds it up no longer than that.
@@ -37,8 +38,11 @@ namespace {
 // for what its sink can do. The silence after the sound is written this far
 // ahead.
 constexpr pa_usec_t RequestedLatency = 3 * PA_USEC_PER_SEC;
-// On PipeWire: its graph then runs in quanta of 256 frames at 48 kHz or less.
-constexpr pa_usec_t PipeWireLatency = 5 * PA_USEC_PER_MSEC;
+// On PipeWire: long enough not to make the graph change its quantum (1024
+// frames at 48 kHz on a desktop), which holds a new stream's first samples
+// back by a whole quantum more, and short enough that the server's account of
+// what was played follows the sink closely.
+constexpr pa_usec_t PipeWireLatency = 100 * PA_USEC_PER_MSEC;
 // The most written to the server at once, so a large request takes no large buffer.
 constexpr std::size_t WriteBlockBytes = 64 * 1024;
 

@@ -2,7 +2,7 @@
 // protocol), in the sound's own format, on the run's connection. On a
 // PulseAudio server its stream asks for a generous latency so that the
 // server may rewind what its sink has already mixed ahead and play the sound
-// at once; PipeWire has no such rewind and is asked for a short one. The end
+// at once; PipeWire has no such rewind and is asked for a shorter one. The end
 // is known from the server's own account of what its sink has played.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "platform/sound/default_tone.h"
 #include "platform/winapi.h"
 #include "sound_fixture.h"
+#include "tests/support/pipewire_server.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,9 @@ std::string Beep(UINT type) {
         at += length;
     }
     if (const auto noise = std::find_if(at, captured.end(), isSound); noise != captured.end())
-        return ::testing::AssertionFailure() << "a sound more at byte " << (noise - captured.begin());
+        return ::testing::AssertionFailure()
+               << "a sound more at byte " << (noise - captured.begin()) << " of " << captured.size() << ", "
+               << std::count_if(noise, captured.end(), isSound) << " bytes of it";
     return ::testing::AssertionSuccess();
 }
 
@@ -78,18 +81,31 @@ protected:
     void SetUp() override {
         StartServer(NullSinkServer::Sink::SoundFiles);
         if (IsSkipped() || HasFatalFailure()) return;
-        recorder.emplace(std::vector<std::string>{parec.string(), "--device=cap.monitor", "--format=u8", "--rate=22050",
-                                                  "--channels=1", "--raw"},
-                         ClientSetup(Capture()));
+        StartRecorder({});
+    }
+
+    // Records the sink's monitor into Capture(), with these options of parec's besides.
+    void StartRecorder(const std::vector<std::string>& options) {
+        std::vector<std::string> command{parec.string(), "--device=cap.monitor", "--format=u8",
+                                         "--rate=22050", "--channels=1",         "--raw"};
+        command.insert(command.end(), options.begin(), options.end());
+        recorder.emplace(command, ClientSetup(Capture()));
         ASSERT_TRUE(recorder->Running());
         ASSERT_TRUE(WaitUntil([&] { return Listed("source-outputs"); })) << "the recorder did not connect";
     }
 
-    void StartServer(NullSinkServer::Sink sink) {
+    // Finds the PulseAudio clients; skips the test where they are missing.
+    void FindClients() {
         parec = FindProgram("parec");
         pactl = FindProgram("pactl");
-        if (FindProgram("pulseaudio").empty() || parec.empty() || pactl.empty())
-            GTEST_SKIP() << "PulseAudio is not installed";
+        if (parec.empty() || pactl.empty())
+            GTEST_SKIP() << "parec and pactl are not installed (Debian: pulseaudio-utils)";
+    }
+
+    void StartServer(NullSinkServer::Sink sink) {
+        FindClients();
+        if (IsSkipped()) return;
+        if (FindProgram("pulseaudio").empty()) GTEST_SKIP() << "PulseAudio is not installed";
         server.emplace(scratch.Path(), NullSinkServer::Transport::Socket, sink);
         ASSERT_TRUE(server->Started()) << "the sound server did not come up";
         environment = server->ClientEnvironment();
@@ -162,6 +178,22 @@ protected:
         EXPECT_LT(run.micros[0], 30'000'000) << "it waited for the whole sound";
     }
 
+    // Two files played one after the other: every sample of each reaches
+    // the sink, in turn, and each press lasts at least as long as its sound.
+    void ExpectEachFileHeardInTurnForItsLength() {
+        const Bytes first = soundtest::Pattern(8000, 37, 3);
+        const Bytes second = soundtest::Pattern(3000, 53, 9);
+        soundtest::WriteU8MonoWave(scratch / "first.wav", 22050, first);
+        soundtest::WriteU8MonoWave(scratch / "second.wav", 22050, second);
+
+        const soundtest::ProbeRun run = Run({Play(scratch / "first.wav"), Play(scratch / "second.wav")});
+
+        ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
+        EXPECT_GE(run.micros[0], 8000 * 1'000'000LL / 22050);
+        EXPECT_GE(run.micros[1], 3000 * 1'000'000LL / 22050);
+        EXPECT_TRUE(Recorded({first, second}));
+    }
+
     soundtest::ProbeRun Run(const std::vector<std::string>& commands) {
         soundtest::ProbeRun run = soundtest::RunProbe(commands, ProbeEnvironment(), scratch.Path());
         EXPECT_EQ(run.exitCode, 0);
@@ -204,21 +236,12 @@ protected:
     std::vector<std::string> environment;
     bool settingsPublished = false;
     std::optional<NullSinkServer> server;
+    std::optional<PipeWireServer> pipewire;
     std::optional<ChildProcess> recorder;  // ends before the server
 };
 
 TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn) {
-    const Bytes first = soundtest::Pattern(8000, 37, 3);
-    const Bytes second = soundtest::Pattern(3000, 53, 9);
-    soundtest::WriteU8MonoWave(scratch / "first.wav", 22050, first);
-    soundtest::WriteU8MonoWave(scratch / "second.wav", 22050, second);
-
-    const soundtest::ProbeRun run = Run({Play(scratch / "first.wav"), Play(scratch / "second.wav")});
-
-    ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
-    EXPECT_GE(run.micros[0], 8000 * 1'000'000LL / 22050);
-    EXPECT_GE(run.micros[1], 3000 * 1'000'000LL / 22050);
-    EXPECT_TRUE(Recorded({first, second}));
+    ExpectEachFileHeardInTurnForItsLength();
 }
 
 // Sounds in other sample formats go to the server as they are: signed bytes,
@@ -509,3 +532,47 @@ TEST_F(DesktopSinkTest, APressReturnsFalseSoonWhenTheServerGoesAwayMidSound) {
 }
 
 }  // namespace
+
+// PipeWire, as Debian's desktop runs it, speaking PulseAudio's protocol
+// through pipewire-pulse; its graph in the sound files' rate, so the sink
+// hears every sample unchanged, in quanta of 256 frames or 1024 (a
+// desktop's default) unless a stream asks for less. The recorder asks for a
+// latency that leaves the quantum alone.
+class PipeWireTest : public SoundServerTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        FindClients();
+        if (IsSkipped()) return;
+        if (const std::string why = PipeWireServer::WhyNone(); !why.empty()) GTEST_SKIP() << why;
+        pipewire.emplace(scratch / "pipewire", 22050, GetParam());
+        ASSERT_TRUE(pipewire->Started()) << "the PipeWire server did not come up";
+        environment = pipewire->ClientEnvironment();
+        StartRecorder({"--latency-msec=100"});
+    }
+};
+
+TEST_P(PipeWireTest, EverySampleOfEachFileIsHeardInTurnAndEachPressLastsItsSound) {
+    ExpectEachFileHeardInTurnForItsLength();
+}
+
+// The theme's bell is 16-bit: this server pads the last quantum of an 8-bit
+// event sound with zero bytes, full scale below silence.
+TEST_P(PipeWireTest, AFileNoOutputTakesGivesTheDefaultSoundAndFalse) {
+    InstallTheme("freedesktop", "");
+    const Bytes bell = soundtest::Pattern(3000, 39, 1);
+    std::vector<short> wide;
+    for (const std::uint8_t sample : bell)
+        wide.push_back(static_cast<short>((sample - 128) * 256));
+    soundtest::WriteSndfileWave(scratch / "share/sounds/freedesktop/stereo/bell.wav", SF_FORMAT_PCM_16, 22050, 1, wide);
+    soundtest::WriteSndfileWave(scratch / "400k-stereo.wav", SF_FORMAT_PCM_16, 400000, 2, std::vector<short>(2000, 99));
+
+    const soundtest::ProbeRun run = Run({Play(scratch / "400k-stereo.wav")});
+
+    EXPECT_EQ(run.results, std::vector<int>{FALSE});
+    EXPECT_TRUE(Recorded({bell}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Quanta, PipeWireTest, ::testing::Values(256, 1024),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Quantum" + std::to_string(info.param);
+                         });
