@@ -61,6 +61,16 @@ std::optional<pa_sample_format_t> ServerFormat(SampleFormat format) {
     return std::nullopt;
 }
 
+// A stream's sample format and channel positions.
+struct StreamLayout {
+    pa_sample_spec spec;
+    pa_channel_map channels;
+};
+
+// How a stream for sounds of that format is laid out; nothing when the
+// server takes no such stream.
+std::optional<StreamLayout> LayoutFor(const SoundFormat& format);
+
 class PulsePlayback final : public Playback {
 public:
     explicit PulsePlayback(const PulseConnection& connection);
@@ -69,9 +79,14 @@ public:
     PulsePlayback& operator=(const PulsePlayback&) = delete;
 
     enum class Opening { Started, Refused, NoAnswer };
-    // Opens a stream for the sound and starts it; takes the sound once the
-    // server has accepted the stream or stopped answering, and leaves it
-    // with the caller when the server refuses it.
+    // Opens a stream for sounds of that format, corked, without waiting for
+    // the server; false when it takes no such stream.
+    bool OpenAhead(const SoundFormat& format);
+    // True when a stream was opened ahead for sounds of that format and the server has not failed it.
+    bool OpenedFor(const SoundFormat& format) const;
+    // Opens a stream for the sound, unless one was opened ahead, and starts
+    // it; takes the sound once the server has accepted the stream or stopped
+    // answering, and leaves it with the caller when the server refuses it.
     Opening Start(std::unique_ptr<SoundSource>& sound);
     bool WaitForEnd(SoundClock::time_point cutOffAt) override;
 
@@ -85,6 +100,8 @@ private:
     static void OnCheckTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
     static void OnGiveUp(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
+    // Under the loop's lock: makes the stream and connects it, without waiting.
+    bool Open(const StreamLayout& layout, bool corked);
     void Write(std::size_t bytes);
     // Reads the next samples of the sound into block_ and pads it with silence once it has ended.
     void Fill();
@@ -130,40 +147,78 @@ PulsePlayback::~PulsePlayback() {
     pa_threaded_mainloop_unlock(loop_);
 }
 
+std::optional<StreamLayout> LayoutFor(const SoundFormat& format) {
+    const std::optional<pa_sample_format_t> serverFormat = ServerFormat(format.format);
+    if (!serverFormat) return std::nullopt;
+    StreamLayout layout{
+        {*serverFormat, static_cast<std::uint32_t>(format.sampleRate), static_cast<std::uint8_t>(format.channels)}, {}};
+    if (!pa_sample_spec_valid(&layout.spec) ||
+        !pa_channel_map_init_extend(&layout.channels, layout.spec.channels, PA_CHANNEL_MAP_WAVEEX))
+        return std::nullopt;
+    return layout;
+}
+
+bool PulsePlayback::Open(const StreamLayout& layout, bool corked) {
+    spec_ = layout.spec;
+    stream_ = pa_stream_new(context_, "sound", &layout.spec, &layout.channels);
+    if (!stream_) return false;
+    pa_stream_set_state_callback(stream_, OnStreamState, this);
+    pa_stream_set_write_callback(stream_, OnWritable, this);
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength =
+        static_cast<std::uint32_t>(pa_usec_to_bytes(onPipeWire_ ? PipeWireLatency : RequestedLatency, &spec_));
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    const pa_stream_flags_t flags =
+        corked ? pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED) : PA_STREAM_ADJUST_LATENCY;
+    return pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) == 0;
+}
+
+bool PulsePlayback::OpenAhead(const SoundFormat& format) {
+    const std::optional<StreamLayout> layout = LayoutFor(format);
+    if (!layout) return false;
+    pa_threaded_mainloop_lock(loop_);
+    const bool opened = Open(*layout, true);
+    pa_threaded_mainloop_unlock(loop_);
+    return opened;
+}
+
+bool PulsePlayback::OpenedFor(const SoundFormat& format) const {
+    const std::optional<StreamLayout> layout = LayoutFor(format);
+    pa_threaded_mainloop_lock(loop_);
+    const bool usable = stream_ && progress_ == Progress::Playing && PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) &&
+                        layout && pa_sample_spec_equal(&layout->spec, &spec_);
+    pa_threaded_mainloop_unlock(loop_);
+    return usable;
+}
+
 PulsePlayback::Opening PulsePlayback::Start(std::unique_ptr<SoundSource>& sound) {
     const SoundFormat format = sound->Format();
-    const std::optional<pa_sample_format_t> serverFormat = ServerFormat(format.format);
-    if (!serverFormat) return Opening::Refused;
-    const pa_sample_spec spec{*serverFormat, static_cast<std::uint32_t>(format.sampleRate),
-                              static_cast<std::uint8_t>(format.channels)};
-    pa_channel_map channels{};
-    if (!pa_sample_spec_valid(&spec) || !pa_channel_map_init_extend(&channels, spec.channels, PA_CHANNEL_MAP_WAVEEX))
-        return Opening::Refused;
+    const std::optional<StreamLayout> layout = LayoutFor(format);
+    if (!layout) return Opening::Refused;
 
     pa_threaded_mainloop_lock(loop_);
-    spec_ = spec;
-    stream_ = pa_stream_new(context_, "sound", &spec, &channels);
+    const bool openedAhead = stream_ != nullptr;
     Opening opening = Opening::Refused;
-    if (stream_) {
+    if (openedAhead || Open(*layout, false)) {
         flipSign_ = format.format == SampleFormat::Signed8;
         sound_ = std::move(sound);
-        pa_stream_set_state_callback(stream_, OnStreamState, this);
-        pa_stream_set_write_callback(stream_, OnWritable, this);
+        started_ = SoundClock::now();
         Progressed();
-        pa_buffer_attr buffer{};
-        buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength =
-            static_cast<std::uint32_t>(pa_usec_to_bytes(onPipeWire_ ? PipeWireLatency : RequestedLatency, &spec));
-        buffer.prebuf = static_cast<std::uint32_t>(-1);
-        buffer.minreq = static_cast<std::uint32_t>(-1);
-        buffer.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0) {
-            pa_stream_state_t state = pa_stream_get_state(stream_);
-            while (PA_STREAM_IS_GOOD(state) && state != PA_STREAM_READY && progress_ == Progress::Playing) {
-                pa_threaded_mainloop_wait(loop_);
-                state = pa_stream_get_state(stream_);
+        pa_stream_state_t state = pa_stream_get_state(stream_);
+        while (PA_STREAM_IS_GOOD(state) && state != PA_STREAM_READY && progress_ == Progress::Playing) {
+            pa_threaded_mainloop_wait(loop_);
+            state = pa_stream_get_state(stream_);
+        }
+        if (state == PA_STREAM_READY) {
+            opening = Opening::Started;
+            if (openedAhead) {
+                if (pa_operation* uncork = pa_stream_cork(stream_, 0, nullptr, nullptr)) pa_operation_unref(uncork);
+                // What the server asked for while nothing played.
+                Write(pa_stream_writable_size(stream_));
             }
-            if (state == PA_STREAM_READY) opening = Opening::Started;
         }
         if (!answered_) opening = Opening::NoAnswer;
         // Refused before the first request for samples: nothing was read.
@@ -201,7 +256,8 @@ void PulsePlayback::Progressed() {
 
 void PulsePlayback::OnStreamState(pa_stream* stream, void* self) {
     auto& playback = *static_cast<PulsePlayback*>(self);
-    playback.Progressed();
+    // A stream opened ahead waits for its sound without a bound.
+    if (playback.sound_) playback.Progressed();
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) playback.Finish(Progress::Failed);
     pa_threaded_mainloop_signal(playback.loop_, 0);
 }
@@ -211,7 +267,8 @@ void PulsePlayback::OnWritable(pa_stream*, std::size_t bytes, void* self) {
 }
 
 void PulsePlayback::Write(std::size_t bytes) {
-    if (progress_ != Progress::Playing) return;
+    // Opened ahead, nothing is written before the sound: the server asks again.
+    if (progress_ != Progress::Playing || !sound_) return;
     Progressed();
     const std::size_t frameBytes = pa_frame_size(&spec_);
     const bool soundEndedBefore = allWritten_;
@@ -302,8 +359,25 @@ bool PulseAudioWanted() {
     return !drivers.empty() && (drivers.front() == "pulseaudio" || drivers.front() == "pulse");
 }
 
-std::unique_ptr<Playback> PlayOnPulseServer(PulseConnection& connection, std::unique_ptr<SoundSource>& sound) {
+std::unique_ptr<Playback> OpenAheadOnPulseServer(PulseConnection& connection, const SoundFormat& format) {
     auto playback = std::make_unique<PulsePlayback>(connection);
+    if (!playback->OpenAhead(format)) return nullptr;
+    return playback;
+}
+
+std::unique_ptr<Playback> PlayOnPulseServer(PulseConnection& connection, std::unique_ptr<SoundSource>& sound,
+                                            std::unique_ptr<Playback>& openedAhead) {
+    std::unique_ptr<PulsePlayback> playback;
+    if (openedAhead) {
+        // Made by OpenAheadOnPulseServer.
+        auto* ahead = static_cast<PulsePlayback*>(openedAhead.get());
+        if (ahead->OpenedFor(sound->Format())) {
+            static_cast<void>(openedAhead.release());
+            playback.reset(ahead);
+        }
+        openedAhead.reset();
+    }
+    if (!playback) playback = std::make_unique<PulsePlayback>(connection);
     switch (playback->Start(sound)) {
     case PulsePlayback::Opening::Started:
         return playback;

@@ -45,6 +45,8 @@ struct SoundService::Outputs {
     void* bellContext;
     bool toldNoOutput = false;
     PulseConnection pulse;
+    // On PipeWire, the stream for the next sound; goes before the connection.
+    std::unique_ptr<Playback> openedAhead;
     SdlAudio sdl;
     EventSounds events;
     // Started without waiting for its end; goes before the outputs it plays on.
@@ -59,21 +61,29 @@ struct SoundService::Outputs {
     // off nothing is meant to be, so that is true.
     bool PlayEventSound(std::initializer_list<const char*> eventIds, bool waitForEnd);
     void NothingHeard(Outcome outcome);
+    // On PipeWire, opens the stream for the next sound, of that format.
+    void OpenAhead(const SoundFormat& format);
+    void DropConnection();
 };
+
+// The format of the files the program writes, which its first press plays.
+constexpr SoundFormat ProgramFiles{22050, 1, SampleFormat::Unsigned8};
 
 Outcome SoundService::Outputs::Play(std::unique_ptr<SoundSource> sound, bool waitForEnd) {
     if (playing) Finish(std::move(playing), playingOnSdl, SoundClock::time_point::max());
     std::unique_ptr<Playback> playback;
     bool onSdl = false;
+    SoundFormat format;
     if (PulseAudioWanted()) {
         switch (pulse.Connect()) {
         case PulseConnection::State::NotAnswering:
             return Outcome::Stalled;
         case PulseConnection::State::Ready:
-            playback = PlayOnPulseServer(pulse, sound);
+            format = sound->Format();
+            playback = PlayOnPulseServer(pulse, sound, openedAhead);
             if (playback) break;
             if (!sound) {
-                pulse.Drop();
+                DropConnection();
                 return Outcome::Stalled;
             }
             // The server is the output, and it refuses the format.
@@ -87,12 +97,22 @@ Outcome SoundService::Outputs::Play(std::unique_ptr<SoundSource> sound, bool wai
         if (!playback) return Outcome::NotTaken;
         onSdl = true;
     }
+    if (!onSdl) OpenAhead(format);
     if (!waitForEnd) {
         playing = std::move(playback);
         playingOnSdl = onSdl;
         return Outcome::Heard;
     }
     return Finish(std::move(playback), onSdl, SoundClock::time_point::max()) ? Outcome::Heard : Outcome::Stalled;
+}
+
+void SoundService::Outputs::OpenAhead(const SoundFormat& format) {
+    if (pulse.OnPipeWire() && !openedAhead) openedAhead = OpenAheadOnPulseServer(pulse, format);
+}
+
+void SoundService::Outputs::DropConnection() {
+    openedAhead.reset();
+    pulse.Drop();
 }
 
 bool SoundService::Outputs::Finish(std::unique_ptr<Playback> playback, bool onSdl, SoundClock::time_point cutOffAt) {
@@ -102,7 +122,7 @@ bool SoundService::Outputs::Finish(std::unique_ptr<Playback> playback, bool onSd
     } else {
         playback.reset();
         // Whatever stopped it, the next sound finds a connection of its own.
-        if (!heard) pulse.Drop();
+        if (!heard) DropConnection();
     }
     return heard;
 }
@@ -141,7 +161,11 @@ SoundService::~SoundService() {
 }
 
 void SoundService::Prepare() {
-    if (PulseAudioWanted() && outputs_->pulse.Connect() != PulseConnection::State::NoServer) return;
+    if (PulseAudioWanted()) {
+        const PulseConnection::State state = outputs_->pulse.Connect();
+        if (state == PulseConnection::State::Ready) outputs_->OpenAhead(ProgramFiles);
+        if (state != PulseConnection::State::NoServer) return;
+    }
     outputs_->sdl.Start();
 }
 

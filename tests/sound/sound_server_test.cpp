@@ -194,6 +194,26 @@ protected:
         EXPECT_TRUE(Recorded({first, second}));
     }
 
+    // Sounds in other sample formats go to the server as they are: signed bytes,
+    // which the server does not take, with their sign bit turned over; 16-bit
+    // samples, whose low bytes the sink drops, here all zero; and then the
+    // files' own format again.
+    void ExpectOtherFormatsHeardUnchanged() {
+        const Bytes samples = soundtest::Pattern(4000, 29, 5);
+        std::vector<short> wide;
+        for (const std::uint8_t sample : samples)
+            wide.push_back(static_cast<short>((sample - 128) * 256));
+        soundtest::WriteSndfileAiff(scratch / "signed8.aiff", SF_FORMAT_PCM_S8, 22050, 1, wide);
+        soundtest::WriteSndfileWave(scratch / "16.wav", SF_FORMAT_PCM_16, 22050, 1, wide);
+        soundtest::WriteU8MonoWave(scratch / "8.wav", 22050, samples);
+
+        const soundtest::ProbeRun run =
+            Run({Play(scratch / "signed8.aiff"), Play(scratch / "16.wav"), Play(scratch / "8.wav")});
+
+        ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE, TRUE}));
+        EXPECT_TRUE(Recorded({samples, samples, samples}));
+    }
+
     soundtest::ProbeRun Run(const std::vector<std::string>& commands) {
         soundtest::ProbeRun run = soundtest::RunProbe(commands, ProbeEnvironment(), scratch.Path());
         EXPECT_EQ(run.exitCode, 0);
@@ -244,21 +264,8 @@ TEST_F(SoundServerTest, TheServerReceivesEverySampleOfEachFileInTurn) {
     ExpectEachFileHeardInTurnForItsLength();
 }
 
-// Sounds in other sample formats go to the server as they are: signed bytes,
-// which the server does not take, with their sign bit turned over; 16-bit
-// samples, whose low bytes the sink drops, here all zero.
 TEST_F(SoundServerTest, SoundsInOtherFormatsReachTheServerUnchanged) {
-    const Bytes samples = soundtest::Pattern(4000, 29, 5);
-    std::vector<short> wide;
-    for (const std::uint8_t sample : samples)
-        wide.push_back(static_cast<short>((sample - 128) * 256));
-    soundtest::WriteSndfileAiff(scratch / "signed8.aiff", SF_FORMAT_PCM_S8, 22050, 1, wide);
-    soundtest::WriteSndfileWave(scratch / "16.wav", SF_FORMAT_PCM_16, 22050, 1, wide);
-
-    const soundtest::ProbeRun run = Run({Play(scratch / "signed8.aiff"), Play(scratch / "16.wav")});
-
-    ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
-    EXPECT_TRUE(Recorded({samples, samples}));
+    ExpectOtherFormatsHeardUnchanged();
 }
 
 // Which sound a beep finds, through the desktop's settings and the theme chain.
@@ -557,6 +564,11 @@ TEST_P(PipeWireTest, EverySampleOfEachFileIsHeardInTurnAndEachPressLastsItsSound
 
 // The theme's bell is 16-bit: this server pads the last quantum of an 8-bit
 // event sound with zero bytes, full scale below silence.
+// The stream opened ahead for the files' format is not the one for another.
+TEST_P(PipeWireTest, SoundsInOtherFormatsReachTheServerUnchanged) {
+    ExpectOtherFormatsHeardUnchanged();
+}
+
 TEST_P(PipeWireTest, AFileNoOutputTakesGivesTheDefaultSoundAndFalse) {
     InstallTheme("freedesktop", "");
     const Bytes bell = soundtest::Pattern(3000, 39, 1);
