@@ -453,6 +453,32 @@ TEST_F(SoundServerTest, AFileNoOutputTakesGivesTheDefaultSoundAndFalse) {
     EXPECT_TRUE(Recorded({bell, bell}));
 }
 
+// The run's connection is to a server that went away: the next press
+// connects to the one that took its place.
+TEST_F(SoundServerTest, APressAfterTheServerCameBackPlaysOnTheNewOne) {
+    const Bytes sound = soundtest::Pattern(4000, 37, 3);
+    soundtest::WriteU8MonoWave(scratch / "sound.wav", 22050, sound);
+    soundtest::ProbeRun run;
+    std::thread probe([&] {
+        run = soundtest::RunProbe(
+            {Play(scratch / "sound.wav"), "wait:" + (scratch / "back").string(), Play(scratch / "sound.wav")},
+            ProbeEnvironment(), scratch.Path());
+    });
+    WaitUntil([&] { return soundtest::ProbeCallsReturned(scratch.Path()) == 1; });
+    recorder->Stop(SIGINT);
+    server.reset();
+    server.emplace(scratch.Path(), NullSinkServer::Transport::Socket, NullSinkServer::Sink::SoundFiles);
+    const bool back = server->Started();
+    if (back) StartRecorder({});
+    WriteTextFile(scratch / "back");
+    probe.join();
+
+    ASSERT_TRUE(back) << "the second server did not come up";
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.results, (std::vector<int>{TRUE, TRUE}));
+    EXPECT_TRUE(Recorded({sound}));
+}
+
 // A server stopped with SIGSTOP takes connections on its socket and answers
 // nothing. A press gives up on it within a few seconds with FALSE, and the
 // first press after the server goes on plays.
