@@ -11,27 +11,34 @@
 #include <cstring>
 
 namespace platform {
-namespace {
 
-// What the waits of Connect look at, set by the loop's callbacks.
-struct Answers {
+// What the waits for the server look at, set by the loop's callbacks.
+struct PulseConnection::Answers {
     pa_threaded_mainloop* loop;
     bool timedOut = false;
     bool serverInfo = false;
     bool onPipeWire = false;
 };
 
+namespace {
+
 void OnTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* answers) {
-    auto& waiting = *static_cast<Answers*>(answers);
+    auto& waiting = *static_cast<PulseConnection::Answers*>(answers);
     waiting.timedOut = true;
     pa_threaded_mainloop_signal(waiting.loop, 0);
 }
 
 void OnServerInfo(pa_context*, const pa_server_info* info, void* answers) {
-    auto& waiting = *static_cast<Answers*>(answers);
+    auto& waiting = *static_cast<PulseConnection::Answers*>(answers);
     waiting.serverInfo = true;
     waiting.onPipeWire = info && info->server_name && std::strstr(info->server_name, "PipeWire");
     pa_threaded_mainloop_signal(waiting.loop, 0);
+}
+
+// Sets answers.timedOut after NoAnswerLimit; for the caller to free.
+pa_time_event* TimeOutLater(pa_context* context, PulseConnection::Answers& answers) {
+    const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(NoAnswerLimit).count();
+    return pa_context_rttime_new(context, pa_rtclock_now() + static_cast<pa_usec_t>(limit), OnTimeout, &answers);
 }
 
 }  // namespace
@@ -69,9 +76,7 @@ PulseConnection::State PulseConnection::Connect() {
     }
     pa_context_set_state_callback(context_, OnStateChanged, this);
     Answers answers{loop_};
-    const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(NoAnswerLimit).count();
-    pa_time_event* timeout =
-        pa_context_rttime_new(context_, pa_rtclock_now() + static_cast<pa_usec_t>(limit), OnTimeout, &answers);
+    pa_time_event* timeout = TimeOutLater(context_, answers);
     // Never starts a server of its own: without one, another output is tried.
     bool connecting = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0;
     pa_context_state_t state = pa_context_get_state(context_);
@@ -79,23 +84,44 @@ PulseConnection::State PulseConnection::Connect() {
         pa_threaded_mainloop_wait(loop_);
         state = pa_context_get_state(context_);
     }
-    connecting = state == PA_CONTEXT_READY;
-    if (connecting) {
-        if (pa_operation* asked = pa_context_get_server_info(context_, OnServerInfo, &answers)) {
-            while (!answers.serverInfo && !answers.timedOut && pa_context_get_state(context_) == PA_CONTEXT_READY)
-                pa_threaded_mainloop_wait(loop_);
-            // Its callback must not come after this wait, whose answers it writes.
-            if (pa_operation_get_state(asked) == PA_OPERATION_RUNNING) pa_operation_cancel(asked);
-            pa_operation_unref(asked);
-        }
-        connecting = answers.serverInfo;
-    }
+    connecting = state == PA_CONTEXT_READY && AskServerInfo(answers);
     if (timeout) pa_threaded_mainloop_get_api(loop_)->time_free(timeout);
     onPipeWire_ = answers.onPipeWire;
     pa_threaded_mainloop_unlock(loop_);
     if (connecting) return State::Ready;
     Drop();
     return answers.timedOut ? State::NotAnswering : State::NoServer;
+}
+
+PulseConnection::State PulseConnection::Check() {
+    bool connected = false;
+    if (loop_) {
+        pa_threaded_mainloop_lock(loop_);
+        connected = context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+        pa_threaded_mainloop_unlock(loop_);
+    }
+    // A connection made now has just answered.
+    if (!connected) return Connect();
+    pa_threaded_mainloop_lock(loop_);
+    Answers answers{loop_};
+    pa_time_event* timeout = TimeOutLater(context_, answers);
+    const bool answered = AskServerInfo(answers);
+    if (timeout) pa_threaded_mainloop_get_api(loop_)->time_free(timeout);
+    pa_threaded_mainloop_unlock(loop_);
+    if (answered) return State::Ready;
+    Drop();
+    return answers.timedOut ? State::NotAnswering : State::NoServer;
+}
+
+bool PulseConnection::AskServerInfo(Answers& answers) {
+    pa_operation* asked = pa_context_get_server_info(context_, OnServerInfo, &answers);
+    if (!asked) return false;
+    while (!answers.serverInfo && !answers.timedOut && pa_context_get_state(context_) == PA_CONTEXT_READY)
+        pa_threaded_mainloop_wait(loop_);
+    // Its callback must not come after this wait, whose answers it writes.
+    if (pa_operation_get_state(asked) == PA_OPERATION_RUNNING) pa_operation_cancel(asked);
+    pa_operation_unref(asked);
+    return answers.serverInfo;
 }
 
 void PulseConnection::Drop() {

@@ -33,6 +33,9 @@ public:
     // Connected already, or connects now to the default server, never
     // starting one; takes NoAnswerLimit at most.
     State Connect();
+    // Connect, and where connected already, makes sure the server still
+    // answers (it does not tell when it was stopped): NoAnswerLimit at most.
+    State Check();
     // Forgets the connection, so that the next Connect makes a new one: for
     // a server that stopped answering, whose old connection may never recover.
     void Drop();
@@ -43,8 +46,13 @@ public:
     // True when the server says it is PipeWire's, which has no rewind.
     bool OnPipeWire() const { return onPipeWire_; }
 
+    struct Answers;
+
 private:
     static void OnStateChanged(pa_context* context, void* self);
+    // Under the loop's lock, on a ready context: asks the server for its
+    // name, until it answers or answers says the wait has timed out.
+    bool AskServerInfo(Answers& answers);
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;  // guarded by the loop's lock

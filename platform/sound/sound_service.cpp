@@ -130,6 +130,11 @@ bool SoundService::Outputs::Finish(std::unique_ptr<Playback> playback, bool onSd
 bool SoundService::Outputs::PlayEventSound(std::initializer_list<const char*> eventIds, bool waitForEnd) {
     const DesktopSoundSettings settings = ReadDesktopSoundSettings();
     if (!settings.eventSounds) return true;
+    // libcanberra plays on the same server, and would wait half a minute for one that stopped answering.
+    if (PulseAudioWanted() && pulse.Check() == PulseConnection::State::NotAnswering) {
+        NothingHeard(Outcome::Stalled);
+        return false;
+    }
     for (const char* eventId : eventIds) {
         const EventSoundOutcome outcome = events.Play(eventId, settings.themeName, waitForEnd);
         if (outcome == EventSoundOutcome::Played) return true;

@@ -527,6 +527,25 @@ TEST_P(StoppedServerTest, APressGivesUpAndTheFirstAfterTheServerGoesOnPlays) {
     EXPECT_TRUE(Recorded(heard));
 }
 
+// libcanberra, which plays the warning and the default sound, waits half a
+// minute for a stopped server: it is not asked, and the front end's bell rings.
+TEST_F(SoundServerTest, TheWarningAndTheDefaultSoundGiveUpOnAStoppedServerAndRingTheBell) {
+    InstallTheme("freedesktop", "");
+    InstallSound("freedesktop", "dialog-warning", 2000, 1);
+    InstallSound("freedesktop", "bell", 2000, 2);
+    server->Pause();
+
+    const soundtest::ProbeRun run = soundtest::RunProbe({Beep(MB_ICONEXCLAMATION), Play(scratch / "missing.wav")},
+                                                        ProbeEnvironment(), scratch.Path());
+    server->Resume();
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.results, (std::vector<int>{FALSE, FALSE}));
+    EXPECT_EQ(run.bells, (std::vector<int>{1, 1}));
+    for (const long long micros : run.micros)
+        EXPECT_LT(micros, 4'500'000) << "waited longer than a person would for the stopped server";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stops, StoppedServerTest,
                          ::testing::Values(StoppedCase{"WhileIdle", false}, StoppedCase{"BeforeTheRun", true}),
                          [](const ::testing::TestParamInfo<StoppedCase>& info) {
