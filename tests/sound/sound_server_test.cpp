@@ -40,6 +40,14 @@ std::string Beep(UINT type) {
     return "beep:" + std::to_string(type);
 }
 
+// The bytes from at on, a few of them, for a failure to show.
+std::string Following(Bytes::const_iterator at, const Bytes& bytes) {
+    std::string shown;
+    for (int i = 0; i < 16 && at != bytes.end(); ++i, ++at)
+        shown += " " + std::to_string(*at);
+    return shown;
+}
+
 // The sounds, and nothing else, one after another in the capture, each
 // between runs of silence. A sound's own leading silence can't be told from
 // the gap before it, so it is not compared.
@@ -52,9 +60,12 @@ std::string Beep(UINT type) {
         at = std::find_if(at, captured.end(), isSound);
         if (captured.end() - at < length)
             return ::testing::AssertionFailure() << "sound " << k << " is cut off or missing";
-        if (!std::equal(start, sounds[k].end(), at))
+        if (const auto difference = std::mismatch(start, sounds[k].end(), at); difference.first != sounds[k].end()) {
             return ::testing::AssertionFailure()
-                   << "sound " << k << " differs from what was heard at byte " << (at - captured.begin());
+                   << "sound " << k << " heard from byte " << (at - captured.begin()) << " differs at its byte "
+                   << (difference.first - sounds[k].begin()) << ": heard" << Following(difference.second, captured)
+                   << ", expected" << Following(difference.first, sounds[k]);
+        }
         at += length;
     }
     if (const auto noise = std::find_if(at, captured.end(), isSound); noise != captured.end())
