@@ -43,6 +43,10 @@ constexpr pa_usec_t RequestedLatency = 3 * PA_USEC_PER_SEC;
 // back by a whole quantum more, and short enough that the server's account of
 // what was played follows the sink closely.
 constexpr pa_usec_t PipeWireLatency = 100 * PA_USEC_PER_MSEC;
+// PipeWire counts a quantum of the stream as played when a cycle of its graph
+// takes it, before the sink has played it: a sound there counts as heard a
+// desktop's quantum (1024 frames at 48 kHz) after its clock has passed it.
+constexpr pa_usec_t PipeWireQuantum = 1024 * PA_USEC_PER_SEC / 48000;
 // The most written to the server at once, so a large request takes no large buffer.
 constexpr std::size_t WriteBlockBytes = 64 * 1024;
 
@@ -318,7 +322,8 @@ void PulsePlayback::OnTimingUpdated(pa_stream* stream, int success, void* self) 
         playback.Finish(Progress::Failed);
         return;
     }
-    const pa_usec_t end = pa_bytes_to_usec(playback.soundBytes_, &playback.spec_);
+    const pa_usec_t end =
+        pa_bytes_to_usec(playback.soundBytes_, &playback.spec_) + (playback.onPipeWire_ ? PipeWireQuantum : 0);
     if (played >= end) {
         playback.Finish(Progress::Heard);
         return;
