@@ -66,7 +66,7 @@ struct StretchWork {
     Lanes step[MaxGroups][VectorStretchMillis];       // radians per sample
     bool sounding[MaxGroups];                         // a partial of the group sounds in the stretch
     double sum[VectorStretchCapacity];                // each sample's sum of its terms
-    double bound[VectorStretchCapacity];              // how far v of each sample can lie from the exact path's
+    double bound[VectorStretchCapacity + Width];      // how far v of each sample can lie from the exact path's
     Lanes phase[MaxGroups][VectorStretchCapacity];    // each sample's phases, kept only to take samples again
 };
 
@@ -317,14 +317,15 @@ void FillBounds(StretchWork& work, const Stretch& stretch, int groups, int16_t p
         for (int l = 0; l < Width; ++l) {
             amplitudes += sizes[l];
         }
-        const double bound = ValueErrorBound(amplitudes, peakSum, sineError);
-        for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
-            work.bound[i] = bound;
+        // A vector at a time from the millisecond's first sample on: the next
+        // millisecond's overwrite what lies past its last one.
+        const Lanes bound = Broadcast(ValueErrorBound(amplitudes, peakSum, sineError));
+        for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; i += Width) {
+            __builtin_memcpy(work.bound + i, &bound, sizeof bound);
         }
     }
-    for (int32_t i = stretch.begin[stretch.millis]; i % Width != 0; ++i) {
-        work.bound[i] = -1.0;
-    }
+    const Lanes past = Broadcast(-1.0);
+    __builtin_memcpy(work.bound + stretch.begin[stretch.millis], &past, sizeof past);
 }
 
 // Sample i of the stretch exactly, with sin() for every sounding partial in
