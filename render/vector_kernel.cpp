@@ -210,7 +210,8 @@ template <int Groups, typename Steps>
     }
 #pragma GCC unroll 6
     for (int g = 0; g < Groups; ++g) {
-        if (Steps::Without != KernelStep::Sound && work.sounding[g]) {
+        // Most groups sound: their sines in line, not a jump away and back.
+        if (Steps::Without != KernelStep::Sound && work.sounding[g]) [[likely]] {
             terms[g][slot] = Weight(steps.Sine(o.phase[g]), o.amplitude[g]);
         }
         o.phase[g] = StepPhase<Steps::Without>(o.phase[g], o.step[g]);
