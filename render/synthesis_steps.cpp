@@ -82,8 +82,14 @@ constexpr int32_t PlainTimeLimit = std::numeric_limits<int16_t>::max() * (Sample
 Stretch LayOutStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t& previousTime) {
     Stretch stretch;
     int32_t n = start;
+    // The first sample of the millisecond after the last one laid out, when
+    // that one ended there, and its time: one more than the last one's. Taken
+    // from it, each millisecond's time waits for the last one's, not for
+    // the division of its first sample's.
+    int32_t nextStart = -1;
+    int16_t nextTime = 0;
     while (stretch.millis < maxMillis && n < sampleCount) {
-        const int16_t t = SampleTime(n);
+        const int16_t t = n == nextStart ? nextTime : SampleTime(n);
         stretch.times[stretch.millis] = t;
         stretch.timeFell[stretch.millis] = t < previousTime;
         stretch.begin[stretch.millis] = n - start;
@@ -93,6 +99,8 @@ Stretch LayOutStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t
             // The first sample of the next millisecond, t + 1, by ceiling division.
             const int32_t next = ((t + 1) * SampleRate + 999) / 1000;
             length = std::min({next - n, BlockCapacity, sampleCount - n});
+            nextStart = next;
+            nextTime = static_cast<int16_t>(t + 1);
         } else {
             while (length < BlockCapacity && length < sampleCount - n && SampleTime(n + length) == t) {
                 ++length;

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "render/renderer.h"
+#include "render/synthesis_steps.h"
 #include "tests/render/new_run.h"
 #include "tests/support/reference_renderer.h"
 #include "tests/render/render_check.h"
@@ -367,6 +369,47 @@ TEST(RenderInstrumentWithPhases, TimeWrapsAsA32BitProductKeptIn16Bits) {
                                Envelopes({{-32768, 100}, {-1000, 300}, {-1, 0}}, {{-32768, 1500}, {-1, 1500}})});
     const double start[PhaseTableSize] = {};
     EXPECT_TRUE(MatchesPlainRendererFrom(made.instrument, 2'300'000, start));
+}
+
+// Stretches laid out one after another from start to start + count: each
+// millisecond holds the samples of one time, SampleTime's, and ends where
+// that time does, or after BlockCapacity samples, or at the count.
+TEST(LayOutStretch, EachMillisecondHoldsTheSamplesOfItsTime) {
+    struct Case {
+        int32_t start;
+        int32_t count;
+        int maxMillis;
+    };
+    const Case cases[] = {
+        {0, 4000, 16},         // from the first sample, ending mid-millisecond
+        {7, 3000, 48},         // from within a millisecond
+        {722'420, 400, 16},    // across the last samples whose time is found by multiplication
+        {722'480, 400, 5},     // the time wraps to -32768
+        {2'147'400, 300, 16},  // the product n * 1000 wraps
+        {-300, 600, 16},       // negative sample numbers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        int16_t previousTime = std::numeric_limits<int16_t>::min();
+        for (int32_t start = c.start; start < c.start + c.count;) {
+            const synthesis::Stretch stretch =
+                synthesis::LayOutStretch(start, c.start + c.count, c.maxMillis, previousTime);
+            ASSERT_GT(stretch.millis, 0);
+            ASSERT_LE(stretch.millis, c.maxMillis);
+            for (int m = 0; m < stretch.millis; ++m) {
+                const int32_t first = start + stretch.begin[m];
+                const int32_t end = start + stretch.begin[m + 1];
+                ASSERT_LT(first, end);
+                ASSERT_LE(end - first, synthesis::BlockCapacity);
+                for (int32_t n = first; n < end; ++n) {
+                    ASSERT_EQ(synthesis::SampleTime(n), stretch.times[m]) << "sample " << n;
+                }
+                const bool full = end - first == synthesis::BlockCapacity || end == c.start + c.count;
+                ASSERT_TRUE(full || synthesis::SampleTime(end) != stretch.times[m]) << "sample " << end;
+            }
+            start += stretch.begin[stretch.millis];
+        }
+    }
 }
 
 TEST(RenderInstrumentWithPhases, PartialsPastTheTableAreLeftOut) {
