@@ -1,70 +1,106 @@
 #!/usr/bin/env bash
-# The Debian package built from the tree (cpack -G DEB) installs with apt
-# into a fresh minimal Debian 12 root, pulling in what it needs and nothing
-# by hand, and the installed program starts there without a display: with
-# no terminal it says so in one line (status 1), in a terminal (tmux) it
-# shows the dialog and makes the three files, and F10 ends it with 0. A
-# missing run-time dependency fails to load the program at all.
+# The Debian package, built as Debian builds it, in a fresh minimal Debian 12
+# root that has only build-essential and the build dependencies
+# (apt-get build-dep): dpkg-buildpackage -us -uc -b builds it, with the tests
+# a build chroot can run; built again from another folder at another time
+# (a day later, under faketime) it is the same bytes, or diffoscope names
+# the difference; lintian --pedantic finds nothing that is not overridden, in
+# the .deb files or the .dsc; the package depends on the libraries its
+# files link and on the plugin none names; and its autopkgtest passes
+# against the installed package (autopkgtest ... -- null).
 #
-#   debian_package.sh SOURCE_DIR BUILD_DIR
+#   debian_package.sh SOURCE_DIR           in a fresh root of its own (scripts/fresh-debian)
+#   debian_package.sh --here SOURCE_DIR    in this Debian root, which it changes: for a fresh root
+#
+# scripts/first-use checks the package in its own fresh root with --here and
+# sets TIMBROLA_PACKAGE_CHECKED, so that its test run does not make another.
 set -euo pipefail
 
-# Making and entering a root file system (chroot, bind mounts) needs root.
-if [ "$(id -u)" -ne 0 ]; then
-  echo "skipped: installing the package into a fresh Debian root needs root"
-  exit 77
-fi
-
-source_dir="$1"
-build="$(realpath "$2")"
-work="$(mktemp -d "${TMPDIR:-/tmp}/timbrola-deb-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
-package="$(ls "$work"/package/timbrola_*.deb)"
+if [ "${1:-}" != --here ]; then
+  [ -z "${TIMBROLA_PACKAGE_CHECKED:-}" ] || { echo "skipped: $TIMBROLA_PACKAGE_CHECKED"; exit 77; }
+  # Making and entering a root file system (chroot, bind mounts) needs root.
+  [ "$(id -u)" -eq 0 ] || { echo "skipped: building the package in a fresh Debian root needs root"; exit 77; }
+  source_dir="$(realpath "$1")"
+  exec "$source_dir/scripts/fresh-debian" -- bash /src/tests/desktop/debian_package.sh --here /src
+fi
+
+source_dir="$(realpath "$2")"
+[ "$(id -u)" -eq 0 ] || fail "--here installs packages: run it as root"
+work="$(mktemp -d /var/tmp/timbrola-package-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+export DEBIAN_FRONTEND=noninteractive
+# Builds, tests and lintian run as root here; what the package runs as is set by its Rules-Requires-Root.
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+[ "$jobs" -le 6 ] || jobs=6
+version="$(sed -n '1s/^timbrola (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")"
+
+echo "== build dependencies"
+apt-get update -q >/dev/null
+apt-get install -y -q --no-install-recommends build-essential >/dev/null
+(cd "$source_dir" && apt-get build-dep -y -q --no-install-recommends ./ >/dev/null)
+
+# The files of the tree, without build folders, in the folder $1.
+copy_tree() {
+  mkdir -p "$1"
+  tar -C "$source_dir" --exclude='./build' --exclude='./build-*' --exclude='./obj-*' -cf - . | tar -C "$1" -xf -
+}
+
+echo "== dpkg-source -b"
+copy_tree "$work/source/timbrola-$version"
+(cd "$work/source/timbrola-$version" && dpkg-source -b . >/dev/null)
+
+# One build in a folder of its own; $2 may be a time for faketime.
+build() {
+  local folder="$work/$1" log="$work/$1.log"
+  copy_tree "$folder/timbrola-$version"
+  echo "== dpkg-buildpackage -us -uc -b in $folder${2:+ at $2}"
+  (cd "$folder/timbrola-$version" &&
+    DEB_BUILD_OPTIONS="parallel=$jobs" ${2:+faketime "$2"} dpkg-buildpackage -us -uc -b >"$log" 2>&1) ||
+    { tail -n 80 "$log"; fail "dpkg-buildpackage in $folder"; }
+  grep -E 'tests passed, 0 tests failed out of [1-9]' "$log" || { tail -n 40 "$log"; fail "dh_auto_test ran no tests"; }
+}
+build first
+apt-get install -y -q --no-install-recommends faketime >/dev/null
+build second/elsewhere "+1 day"
+
+echo "== the same bytes"
+differ=0
+for deb in "$work"/first/*.deb; do
+  name="$(basename "$deb")"
+  echo "$name: $(sha256sum <"$deb" | cut -c1-16)"
+  cmp -s "$deb" "$work/second/elsewhere/$name" || differ=1
+done
+if [ "$differ" -ne 0 ]; then
+  apt-get install -y -q --no-install-recommends diffoscope-minimal >/dev/null
+  for deb in "$work"/first/*.deb; do
+    diffoscope --text - "$deb" "$work/second/elsewhere/$(basename "$deb")" || true
+  done
+  fail "the two builds differ"
+fi
+
+package="$work/first/timbrola_${version}_$(dpkg --print-architecture).deb"
 depends="$(dpkg-deb --field "$package" Depends)"
 echo "Depends: $depends"
-# Found from the program's links (dpkg-shlibdeps), and the plugin no link names.
-for needed in libqt6widgets6 libsdl2-2.0-0 libsndfile1 libcanberra0 libncursesw6 qt6-wayland; do
+# Found from the files' links (dpkg-shlibdeps), and the plugin no link names.
+for needed in libqt6widgets6 libsdl2-2.0-0 libsndfile1 libcanberra0 libncursesw6 libpulse0 qt6-wayland; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 
-# Run in the root as the user "tester", in an empty folder of theirs.
-cat >"$work/installed-program.sh" <<'INSIDE'
-set -euo pipefail
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ "$SECONDS" -lt "$deadline" ] || return 1; sleep 0.05; done
-}
-mkdir -p "$HOME/run" && cd "$HOME/run"
-[ "$(command -v timbrola)" = /usr/bin/timbrola ] || fail "timbrola is not on PATH"
-timbrola --version | grep -q '^timbrola ' || fail "--version"
-[ -z "$(ls -A)" ] || fail "--version wrote files"
+echo "== lintian"
+apt-get install -y -q --no-install-recommends lintian >/dev/null
+said="$(lintian --pedantic -I "$work"/first/*.deb "$work/source/timbrola_$version.dsc" 2>&1 |
+  grep -v '^running with root privileges' || true)"
+[ -z "$said" ] || fail "lintian: $said"
+echo "lintian: nothing"
 
-status=0
-timbrola </dev/null >"$HOME/out" 2>"$HOME/err" || status=$?
-[ "$status" -eq 1 ] || fail "without a display and a terminal: status $status: $(cat "$HOME/err")"
-[ "$(wc -l <"$HOME/err")" -eq 1 ] || fail "not one line: $(cat "$HOME/err")"
-echo "no display, no terminal: $(cat "$HOME/err")"
-
-tmux -S "$HOME/tmux" -f /dev/null new-session -d -s t -x 60 -y 12 "timbrola; echo \"status \$?\" >$HOME/status"
-shows() { tmux -S "$HOME/tmux" capture-pane -p -t t 2>/dev/null | grep -q "$1"; }
-files_made() { [ -f Trumpet.Wav ] && [ -f Oboe.Wav ] && [ -f Clarinet.Wav ]; }
-wait_for 60 shows Clarinet || fail "no dialog in the terminal"
-wait_for 60 files_made || fail "the three files were not made"
-wait_for 60 eval '! shows "Preparing Data"' || fail "the dialog did not get ready"
-tmux -S "$HOME/tmux" capture-pane -p -t t
-tmux -S "$HOME/tmux" send-keys -t t F10
-wait_for 30 test -s "$HOME/status" || fail "F10 did not end the program"
-[ "$(cat "$HOME/status")" = "status 0" ] || fail "the program ended with $(cat "$HOME/status")"
-echo "installed program: passed"
-INSIDE
-
-"$source_dir/scripts/fresh-debian" --add "$package" --add "$work/installed-program.sh" \
-  --setup "export DEBIAN_FRONTEND=noninteractive; apt-get update -q >/dev/null && cd /add && apt-get install -y -q --no-install-recommends ./timbrola_*.deb tmux >/dev/null" \
-  --user -- bash /add/installed-program.sh
+echo "== autopkgtest"
+apt-get install -y -q --no-install-recommends autopkgtest >/dev/null
+autopkgtest --output-dir "$work/autopkgtest" "$work"/first/*.deb "$source_dir/" -- null >"$work/autopkgtest.log" 2>&1 ||
+  { tail -n 80 "$work/autopkgtest.log"; fail "autopkgtest"; }
+cat "$work/autopkgtest/summary"
+echo "the package: passed"
