@@ -4,7 +4,9 @@
 # (scalable and each PNG size at its size) in the hicolor theme under the
 # entry's Icon name, AppStream metainfo that appstreamcli passes and that
 # launches the entry, and a man page that renders without a warning; the
-# entry's name is the window class the program gives its windows.
+# entry's name is the window class the program gives its windows. With
+# --strip the program and its modules keep no symbols, and the files of
+# install_manifest.txt are all that was installed.
 #
 #   installed_files.sh BUILD_DIR APP_ID
 set -euo pipefail
@@ -18,8 +20,15 @@ fail() {
   exit 1
 }
 
-DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" || fail "install: $(cat "$work/install.log")"
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr --strip >"$work/install.log" || fail "install: $(cat "$work/install.log")"
 root="$work/root/usr"
+
+# --strip leaves the program and its modules without symbols or debugging sections, as the package has them.
+for file in "$root/bin/timbrola" "$root"/lib*/timbrola/*.so; do
+  [ -f "$file" ] || fail "not installed: $file"
+  sections="$(readelf -S -W "$file" | { grep -oE '\.(symtab|debug_[a-z]+)' || true; } | sort -u | tr '\n' ' ')"
+  [ -z "$sections" ] || fail "$file keeps $sections after --strip"
+done
 
 [ -x "$root/bin/timbrola" ] || fail "no program in bin"
 [ "$(cd "$work" && "$root/bin/timbrola" --version)" = "timbrola $(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/share/metainfo/$id.metainfo.xml")" ] ||
@@ -52,4 +61,9 @@ page="$root/share/man/man1/timbrola.1.gz"
 said="$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)"
 [ -z "$said" ] || fail "the man page has warnings: $said"
 zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null | grep -q -- '--version' || fail "the man page does not list --version"
+
+# The manifest lists every file installed (without DESTDIR): removing them leaves only folders.
+sed "s|^|$work/root|" "$build/install_manifest.txt" | xargs rm -- || fail "the files of install_manifest.txt could not be removed"
+left="$(find "$work/root" ! -type d)"
+[ -z "$left" ] || fail "removing the files of install_manifest.txt left $left"
 echo "installed files: passed"
