@@ -4,7 +4,8 @@
 # (apt-get build-dep): dpkg-buildpackage -us -uc -b builds it, with the tests
 # a build chroot can run; built again from another folder at another time
 # (a day later, under faketime) it is the same bytes, or diffoscope names
-# the difference; lintian --pedantic finds nothing that is not overridden, in
+# the difference; debian/copyright gives the tree LICENSE's MIT licence;
+# lintian --pedantic finds nothing that is not overridden, in
 # the .deb files or the .dsc; the package depends on the libraries its
 # files link and on the plugin none names; and its autopkgtest passes
 # against the installed package (autopkgtest ... -- null).
@@ -90,6 +91,17 @@ echo "Depends: $depends"
 for needed in libqt6widgets6 libsdl2-2.0-0 libsndfile1 libcanberra0 libncursesw6 libpulse0 qt6-wayland; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
+
+echo "== the licence"
+# debian/copyright says MIT for the whole tree, in LICENSE's words and with its holder; lintian
+# compares the metainfo's licences with it.
+words() { tr -s ' \n' '  ' | sed 's/^ //;s/ $//'; }
+stanza() { awk -v first="$1" 'BEGIN { RS = "" } index($0, first "\n") == 1 { print }' "$source_dir/debian/copyright"; }
+stanza 'Files: *' | grep -qx 'License: MIT' || fail "debian/copyright does not give the tree the MIT licence"
+holder="$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")"
+stanza 'Files: *' | grep -qxF "Copyright: $holder" || fail "debian/copyright does not name LICENSE's holder, $holder"
+[ "$(stanza 'License: MIT' | tail -n +2 | sed -e 's/^ //' -e 's/^\.$//' | words)" = "$(tail -n +4 "$source_dir/LICENSE" | words)" ] ||
+  fail "debian/copyright's MIT text is not LICENSE's"
 
 echo "== lintian"
 apt-get install -y -q --no-install-recommends lintian >/dev/null
