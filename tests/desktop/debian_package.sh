@@ -4,17 +4,18 @@
 # (apt-get build-dep): dpkg-buildpackage -us -uc -b builds it, with the tests
 # a build chroot can run; built again from another folder at another time
 # (a day later, under faketime) it is the same bytes, or diffoscope names
-# the difference; debian/copyright gives the tree LICENSE's MIT licence;
-# lintian --pedantic finds nothing that is not overridden, in
-# the .deb files or the .dsc; the package depends on the libraries its
-# files link and on the plugin none names; and its autopkgtest passes
-# against the installed package (autopkgtest ... -- null).
+# the difference; it depends on the libraries its files link and on the
+# plugin none names, and holds its modules in /usr/lib/timbrola with no
+# shlibs or trigger; debian/copyright gives the tree LICENSE's MIT licence;
+# lintian --pedantic finds nothing that is not overridden, in the .deb files
+# or the .dsc; and its autopkgtest passes against the installed package
+# (autopkgtest ... -- null).
 #
-#   debian_package.sh SOURCE_DIR           in a fresh root of its own (scripts/fresh-debian)
+#   debian_package.sh SOURCE_DIR           makes a fresh root (scripts/fresh-debian) and runs the next there
 #   debian_package.sh --here SOURCE_DIR    in this Debian root, which it changes: for a fresh root
 #
-# scripts/first-use checks the package in its own fresh root with --here and
-# sets TIMBROLA_PACKAGE_CHECKED, so that its test run does not make another.
+# With TIMBROLA_PACKAGE_CHECKED set (to the reason) it skips: scripts/first-use and .ci/run set it
+# where scripts/test --fresh-debian checks the package.
 set -euo pipefail
 
 fail() {
@@ -91,6 +92,12 @@ echo "Depends: $depends"
 for needed in libqt6widgets6 libsdl2-2.0-0 libsndfile1 libcanberra0 libncursesw6 libpulse0 qt6-wayland; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
+
+# The modules are the program's own, in /usr/lib/timbrola: no shlibs file offers them to other
+# packages and no trigger runs ldconfig for them; nothing else needs a maintainer script.
+control_files="$(dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -v '/$' | sort | tr '\n' ' ')"
+[ "$control_files" = "./control ./md5sums " ] || fail "the package's control files are $control_files"
+dpkg-deb --contents "$package" | grep -q ' ./usr/lib/timbrola/libtimbrola-sound.so$' || fail "no sound module in /usr/lib/timbrola"
 
 echo "== the licence"
 # debian/copyright says MIT for the whole tree, in LICENSE's words and with its holder; lintian
