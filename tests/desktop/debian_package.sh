@@ -97,16 +97,18 @@ done
 # packages and no trigger runs ldconfig for them; nothing else needs a maintainer script.
 control_files="$(dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -v '/$' | sort | tr '\n' ' ')"
 [ "$control_files" = "./control ./md5sums " ] || fail "the package's control files are $control_files"
-dpkg-deb --contents "$package" | grep -q ' ./usr/lib/timbrola/libtimbrola-sound.so$' || fail "no sound module in /usr/lib/timbrola"
+contents="$(dpkg-deb --contents "$package")"
+grep -q ' ./usr/lib/timbrola/libtimbrola-sound.so$' <<<"$contents" || fail "no sound module in /usr/lib/timbrola"
 
 echo "== the licence"
 # debian/copyright says MIT for the whole tree, in LICENSE's words and with its holder; lintian
 # compares the metainfo's licences with it.
 words() { tr -s ' \n' '  ' | sed 's/^ //;s/ $//'; }
 stanza() { awk -v first="$1" 'BEGIN { RS = "" } index($0, first "\n") == 1 { print }' "$source_dir/debian/copyright"; }
-stanza 'Files: *' | grep -qx 'License: MIT' || fail "debian/copyright does not give the tree the MIT licence"
+tree="$(stanza 'Files: *')"
+grep -qx 'License: MIT' <<<"$tree" || fail "debian/copyright does not give the tree the MIT licence"
 holder="$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")"
-stanza 'Files: *' | grep -qxF "Copyright: $holder" || fail "debian/copyright does not name LICENSE's holder, $holder"
+grep -qxF "Copyright: $holder" <<<"$tree" || fail "debian/copyright does not name LICENSE's holder, $holder"
 [ "$(stanza 'License: MIT' | tail -n +2 | sed -e 's/^ //' -e 's/^\.$//' | words)" = "$(tail -n +4 "$source_dir/LICENSE" | words)" ] ||
   fail "debian/copyright's MIT text is not LICENSE's"
 
