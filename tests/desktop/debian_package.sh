@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package, built as Debian builds it, in a fresh minimal Debian 12
 # root that has only build-essential and the build dependencies
-# (apt-get build-dep): dpkg-buildpackage -us -uc -b builds it, with the tests
-# a build chroot can run; built again from another folder at another time
-# (a day later, under faketime) it is the same bytes, or diffoscope names
-# the difference; it depends on the libraries its files link and on the
+# (apt-get build-dep): dpkg-buildpackage -us -uc -b, run by a user who is not
+# root and with no network, builds it with the tests a build chroot can run;
+# built again from another folder at another time (a day later, under
+# faketime) it is the same bytes, or diffoscope names the difference; it depends on the libraries its files link and on the
 # plugin none names, and holds its modules in /usr/lib/timbrola with no
 # shlibs or trigger; debian/copyright gives the tree LICENSE's MIT licence;
 # lintian --pedantic finds nothing that is not overridden, in the .deb files
@@ -12,7 +12,8 @@
 # (autopkgtest ... -- null).
 #
 #   debian_package.sh SOURCE_DIR           makes a fresh root (scripts/fresh-debian) and runs the next there
-#   debian_package.sh --here SOURCE_DIR    in this Debian root, which it changes: for a fresh root
+#   debian_package.sh --here SOURCE_DIR    in this Debian root, which it changes and whose user
+#                                          "tester" builds: for a fresh root of scripts/fresh-debian
 #
 # With TIMBROLA_PACKAGE_CHECKED set (to the reason) it skips: scripts/first-use and .ci/run set it
 # where scripts/test --fresh-debian checks the package.
@@ -34,9 +35,9 @@ fi
 source_dir="$(realpath "$2")"
 [ "$(id -u)" -eq 0 ] || fail "--here installs packages: run it as root"
 work="$(mktemp -d /var/tmp/timbrola-package-XXXXXX)"
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 export DEBIAN_FRONTEND=noninteractive
-# Builds, tests and lintian run as root here; what the package runs as is set by its Rules-Requires-Root.
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 [ "$jobs" -le 6 ] || jobs=6
 version="$(sed -n '1s/^timbrola (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")"
@@ -56,13 +57,16 @@ echo "== dpkg-source -b"
 copy_tree "$work/source/timbrola-$version"
 (cd "$work/source/timbrola-$version" && dpkg-source -b . >/dev/null)
 
-# One build in a folder of its own; $2 may be a time for faketime.
+# One build in a folder of its own, as a build daemon makes it: by a user who is not root (the
+# root's "tester"), with no network; $2 may be a time for faketime.
 build() {
   local folder="$work/$1" log="$work/$1.log"
   copy_tree "$folder/timbrola-$version"
-  echo "== dpkg-buildpackage -us -uc -b in $folder${2:+ at $2}"
+  chown -R tester:tester "$folder"
+  echo "== dpkg-buildpackage -us -uc -b in $folder${2:+ at $2}, as tester, offline"
   (cd "$folder/timbrola-$version" &&
-    DEB_BUILD_OPTIONS="parallel=$jobs" ${2:+faketime "$2"} dpkg-buildpackage -us -uc -b >"$log" 2>&1) ||
+    unshare --net runuser -u tester -- env -i HOME=/home/tester PATH="$PATH" LANG=C.UTF-8 \
+      DEB_BUILD_OPTIONS="parallel=$jobs" ${2:+faketime "$2"} dpkg-buildpackage -us -uc -b >"$log" 2>&1) ||
     { tail -n 80 "$log"; fail "dpkg-buildpackage in $folder"; }
   grep -E 'tests passed, 0 tests failed out of [1-9]' "$log" || { tail -n 40 "$log"; fail "dh_auto_test ran no tests"; }
 }
