@@ -1,12 +1,8 @@
-// The sound calls are made on the dialog's thread only; the loading thread
-// hands its result over through join(), so nothing else is shared.
 #include "platform/modules/loaded_sound.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <string>
 #include <system_error>
-#include <thread>
 
 #include "platform/modules/module_entries.h"
 #include "platform/modules/module_file.h"
@@ -15,82 +11,97 @@
 namespace platform {
 namespace {
 
-class SoundModule {
-public:
-    // Joins a load still running when the process exits.
-    ~SoundModule() { Finish(); }
+// The sound of the innermost SoundSession; nullptr outside every session.
+SoundCalls* boundSound = nullptr;
 
-    void LoadInBackground() {
-        if (attempted_) return;
-        attempted_ = true;
-        try {
-            loading_ = std::thread([this] { Load(); });
-        } catch (const std::system_error&) {
-            attempted_ = false;  // no thread to be had: the first sound loads it
-        }
-    }
-
-    void Finish() {
-        if (loading_.joinable()) loading_.join();
-    }
-
-    // The entry, loading the module now if it was not loaded yet; nullptr
-    // when it can't be loaded.
-    const SoundModuleEntry* Entry() {
-        if (!attempted_) {
-            attempted_ = true;
-            Load();
-        }
-        Finish();
-        if (!entry_ && !reported_) {
-            reported_ = true;
-            std::fprintf(stderr, "%s: no sound: %s\n", program_invocation_name, error_.c_str());
-        }
-        return entry_;
-    }
-
-private:
-    void Load() {
-        const ModuleEntry module = OpenModule(ProgramDirectory(), SoundModuleFile, SoundModuleEntryName);
-        entry_ = static_cast<const SoundModuleEntry*>(module.record);
-        error_ = module.error;
-        if (entry_) entry_->prepare();
-    }
-
-    bool attempted_ = false;
-    bool reported_ = false;
-    std::thread loading_;
-    const SoundModuleEntry* entry_ = nullptr;  // written by Load, read after Finish
-    std::string error_;
-};
-
-SoundModule& TheSoundModule() {
-    static SoundModule module;
-    return module;
+void RingBell(void* frontEnd) {
+    static_cast<FrontEnd*>(frontEnd)->RingBell();
 }
 
 }  // namespace
+
+SoundSession::SoundSession(SoundCalls& sound) : previous_(boundSound) {
+    boundSound = &sound;
+}
+
+SoundSession::~SoundSession() {
+    boundSound = previous_;
+}
 
 bool SoundModulePresent() {
     return !FindModule(ProgramDirectory(), SoundModuleFile).empty();
 }
 
-void LoadSoundInBackground() {
-    TheSoundModule().LoadInBackground();
+LoadedSound::LoadedSound(FrontEnd& bell) : bell_(bell) {}
+
+LoadedSound::~LoadedSound() {
+    FinishLoading();
+    if (service_) entry_->close(service_);
 }
 
-void FinishLoadingSound() {
-    TheSoundModule().Finish();
+void LoadedSound::LoadInBackground() {
+    if (attempted_) return;
+    attempted_ = true;
+    try {
+        loading_ = std::thread([this] { Load(); });
+    } catch (const std::system_error&) {
+        attempted_ = false;  // no thread to be had: the first sound loads it
+    }
+}
+
+void LoadedSound::FinishLoading() {
+    if (loading_.joinable()) loading_.join();
+}
+
+void LoadedSound::Load() {
+    const ModuleEntry module = OpenModule(ProgramDirectory(), SoundModuleFile, SoundModuleEntryName);
+    const auto* entry = static_cast<const SoundModuleEntry*>(module.record);
+    if (!entry) {
+        error_ = module.error;
+        return;
+    }
+    if (entry->version != SoundModuleVersion) {
+        error_ = "the sound module was built for another version of the program";
+        return;
+    }
+    service_ = entry->open(&RingBell, &bell_);
+    if (!service_) {
+        error_ = "the sound module could not start";
+        return;
+    }
+    entry_ = entry;
+    entry_->prepare(service_);
+}
+
+const SoundModuleEntry* LoadedSound::Entry() {
+    if (!attempted_) {
+        attempted_ = true;
+        Load();
+    }
+    FinishLoading();
+    if (!entry_ && !reported_) {
+        reported_ = true;
+        std::fprintf(stderr, "%s: no sound: %s\n", program_invocation_name, error_.c_str());
+    }
+    return entry_;
+}
+
+int LoadedSound::PlayFile(const char* fileName, unsigned int flags) {
+    const SoundModuleEntry* sound = Entry();
+    return sound ? sound->playFile(service_, fileName, flags) : FALSE;
+}
+
+int LoadedSound::Beep(unsigned int type) {
+    const SoundModuleEntry* sound = Entry();
+    return sound ? sound->beep(service_, type) : FALSE;
 }
 
 }  // namespace platform
 
 BOOL sndPlaySound(LPCSTR fileName, UINT flags) {
-    const SoundModuleEntry* sound = platform::TheSoundModule().Entry();
-    return sound ? sound->playFile(fileName, flags) : FALSE;
+    return platform::boundSound ? platform::boundSound->PlayFile(fileName, flags) : FALSE;
 }
 
 BOOL MessageBeep(UINT type) {
-    const SoundModuleEntry* sound = platform::TheSoundModule().Entry();
-    return sound ? sound->beep(type) : FALSE;
+    return platform::boundSound ? platform::boundSound->Beep(type) : FALSE;
 }

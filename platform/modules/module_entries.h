@@ -1,10 +1,12 @@
-// What the program finds in its two run-time modules: one entry record each,
-// exported under a name that carries the record's version, so that a module
-// left over from another build is refused instead of called wrongly.
+// What the program finds in its run-time modules: one entry record each, in
+// C types only, exported under a name that carries the record's version and
+// holding that version again, so that a module left over from another build
+// is refused instead of called wrongly. A module reaches the program only
+// through what its record is handed; the program exports nothing else.
 //
-// The sound module holds libpulse, SDL2, libsndfile, ALSA, libcanberra and GIO, which
-// start-up never needs; the terminal module holds ncurses, needed only where
-// no display opens. Neither is loaded before it is needed.
+// The sound module holds libpulse, SDL2, libsndfile, ALSA, libcanberra and
+// GIO, which start-up never needs; the terminal module holds ncurses, needed
+// only where no display opens. Neither is loaded before it is needed.
 #pragma once
 
 #include <string>
@@ -16,11 +18,19 @@ class FrontEnd;
 
 extern "C" {
 
-// libtimbrola-sound.so: the program's sound calls, in C terms.
+// libtimbrola-sound.so: the program's sound calls, on a sound service the
+// module makes for the program.
 struct SoundModuleEntry {
-    int (*prepare)();                                           // connects to the sound server or starts SDL's audio
-    int (*playFile)(const char* fileName, unsigned int flags);  // sndPlaySound
-    int (*beep)(unsigned int type);                             // MessageBeep
+    int version;  // SoundModuleVersion
+    // A service that rings the front end's bell through ringBell(bellContext)
+    // where nothing could be heard; nullptr when none could be made.
+    void* (*open)(void (*ringBell)(void* bellContext), void* bellContext);
+    // Starts the output the first sound will use; may run on another thread
+    // before any other call on the service, never at the same time as one.
+    void (*prepare)(void* service);
+    int (*playFile)(void* service, const char* fileName, unsigned int flags);  // sndPlaySound
+    int (*beep)(void* service, unsigned int type);                             // MessageBeep
+    void (*close)(void* service);
 };
 
 // libtimbrola-terminal.so: the ncurses front end, built on the dialog layer
@@ -37,8 +47,9 @@ struct TerminalModuleEntry {
 
 namespace platform {
 
+inline constexpr int SoundModuleVersion = 2;
 inline constexpr const char* SoundModuleFile = "libtimbrola-sound.so";
-inline constexpr const char* SoundModuleEntryName = "timbrola_sound_entry_1";
+inline constexpr const char* SoundModuleEntryName = "timbrola_sound_entry_2";
 inline constexpr const char* TerminalModuleFile = "libtimbrola-terminal.so";
 inline constexpr const char* TerminalModuleEntryName = "timbrola_terminal_entry_1";
 

@@ -1,34 +1,39 @@
-// The sound module's entry: the sound calls served by one sound service, made
-// when the module is prepared and kept for the run. A sound no output plays
-// rings the bell of the program's current dialog manager.
-#include "platform/dialog/dialog_manager.h"
+// The sound module's entry: a sound service for the program that loads it,
+// behind C calls.
 #include "platform/modules/module_entries.h"
 #include "platform/sound/sound_service.h"
 
 namespace {
 
-platform::SoundService* service = nullptr;  // set by Prepare, before any other call
-
-void RingFrontEndBell(void*) {
-    platform::DialogManager::Current().RingBell();
+platform::SoundService& Service(void* service) {
+    return *static_cast<platform::SoundService*>(service);
 }
 
-int Prepare() {
-    static platform::SoundService run(RingFrontEndBell, nullptr);
-    service = &run;
-    service->Prepare();
-    return 1;
+void* Open(void (*ringBell)(void*), void* bellContext) {
+    try {
+        return new platform::SoundService(ringBell, bellContext);
+    } catch (...) {
+        return nullptr;  // nothing is thrown across the seam
+    }
 }
 
-int PlayFile(const char* fileName, unsigned int flags) {
-    return service->PlayFile(fileName, flags);
+void Prepare(void* service) {
+    Service(service).Prepare();
 }
 
-int Beep(unsigned int type) {
-    return service->Beep(type);
+int PlayFile(void* service, const char* fileName, unsigned int flags) {
+    return Service(service).PlayFile(fileName, flags);
+}
+
+int Beep(void* service, unsigned int type) {
+    return Service(service).Beep(type);
+}
+
+void Close(void* service) {
+    delete &Service(service);
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default")))
-const SoundModuleEntry timbrola_sound_entry_1{Prepare, PlayFile, Beep};
+const SoundModuleEntry timbrola_sound_entry_2{platform::SoundModuleVersion, Open, Prepare, PlayFile, Beep, Close};

@@ -31,14 +31,6 @@ const char* ProgramName(int argc, char** argv) {
     return argc > 0 ? argv[0] : "timbrola";
 }
 
-// The sound module's loading thread has ended before the scope is left, however WinMain returns.
-struct SoundLoadingFinished {
-    SoundLoadingFinished() = default;
-    ~SoundLoadingFinished() { platform::FinishLoadingSound(); }
-    SoundLoadingFinished(const SoundLoadingFinished&) = delete;
-    SoundLoadingFinished& operator=(const SoundLoadingFinished&) = delete;
-};
-
 }  // namespace
 
 int StartProgram(int argc, char** argv) {
@@ -74,10 +66,11 @@ int StartProgram(int argc, char** argv) {
         commandLine += argv[i];
     }
 
+    platform::LoadedSound sound(*frontEnd);
+    const platform::SoundSession soundSession(sound);
     // The sound module loads on a thread of its own once the dialog is ready: start-up loads none of the
     // sound stack, and the first press finds it up.
-    manager.WhenReady(platform::LoadSoundInBackground);
-    const SoundLoadingFinished soundLoadingFinished;
+    manager.WhenReady([&sound] { sound.LoadInBackground(); });
     const platform::DialogSession session(manager, *frontEnd);
     ModuleInstance instance{&ApplicationResources};
     return WinMain(&instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
