@@ -56,7 +56,7 @@ int RunProgram(const std::function<void(const ReadyObserver&)>& onReady, const R
     char* argv[] = {name, nullptr};
     platform::DialogManager manager;
     const BoundPhaseTable phases;
-    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager);
+    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager).frontEnd;
     if (!qt) return 1;
     std::unique_ptr<ReadyObserver> observer;
     observer = std::make_unique<ReadyObserver>(

@@ -9,12 +9,7 @@
 // only where no display opens. Neither is loaded before it is needed.
 #pragma once
 
-#include <string>
-
-namespace platform {
-class DialogInput;
-class FrontEnd;
-}  // namespace platform
+#include "platform/modules/front_end_records.h"
 
 extern "C" {
 
@@ -32,17 +27,6 @@ struct SoundModuleEntry {
     int (*beep)(void* service, unsigned int type);                             // MessageBeep
     void (*close)(void* service);
 };
-
-// libtimbrola-terminal.so: the ncurses front end, built on the dialog layer
-// of the program that loads it (the program exports that layer to it), so
-// its record speaks C++.
-struct TerminalModuleEntry {
-    // A front end the caller deletes, feeding dialogs, when standard input
-    // and output are a terminal curses can drive; nullptr otherwise.
-    platform::FrontEnd* (*open)(platform::DialogInput& dialogs);
-    // Why open gave nullptr, as the end of a sentence.
-    std::string (*whyNone)();
-};
 }
 
 namespace platform {
@@ -50,7 +34,9 @@ namespace platform {
 inline constexpr int SoundModuleVersion = 2;
 inline constexpr const char* SoundModuleFile = "libtimbrola-sound.so";
 inline constexpr const char* SoundModuleEntryName = "timbrola_sound_entry_2";
+// The front-end modules' entries are FrontEndModuleEntry records.
+inline constexpr int FrontEndModuleVersion = 2;
 inline constexpr const char* TerminalModuleFile = "libtimbrola-terminal.so";
-inline constexpr const char* TerminalModuleEntryName = "timbrola_terminal_entry_1";
+inline constexpr const char* TerminalModuleEntryName = "timbrola_terminal_entry_2";
 
 }  // namespace platform

@@ -144,14 +144,26 @@ void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) 
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenQtFrontEnd(int& argc, char** argv, DialogInput& dialogs) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return std::make_unique<QtFrontEnd>(nullptr, dialogs);
-    if (QCoreApplication::instance()) return nullptr;  // a process without widgets
+FrontEndOpening OpenQtFrontEnd(int argc, char** argv, DialogInput& dialogs) {
+    FrontEndOpening opening;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        opening.frontEnd = std::make_unique<QtFrontEnd>(nullptr, dialogs);
+        return opening;
+    }
+    if (QCoreApplication::instance()) {
+        opening.whyNot = "the process's Qt application has no widgets";
+        return opening;
+    }
     const QtPlatformChoice choice = ChooseQtPlatform();
-    if (choice.platform.empty()) return nullptr;
+    if (choice.platform.empty()) {
+        opening.whyNot = DescribeMissingPlugins(choice);
+        if (opening.whyNot.empty()) opening.whyNot = "no display could be opened";
+        return opening;
+    }
     qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice.platform));
-    return std::make_unique<QtFrontEnd>(std::make_unique<ApplicationArguments>(argc > 0 ? argv[0] : nullptr), dialogs);
+    opening.frontEnd =
+        std::make_unique<QtFrontEnd>(std::make_unique<ApplicationArguments>(argc > 0 ? argv[0] : nullptr), dialogs);
+    return opening;
 }
 
 }  // namespace platform

@@ -12,13 +12,11 @@
 #include "platform/dialog/dialog_manager.h"
 #include "platform/dialog/dialog_session.h"
 #include "platform/modules/loaded_sound.h"
-#include "platform/modules/loaded_terminal.h"
 #include "platform/modules/module_entries.h"
 #include "platform/modules/module_file.h"
-#include "platform/qt/platform_choice.h"
-#include "platform/qt/qt_front_end.h"
 #include "platform/resources.h"
 #include "platform/startup/command_line.h"
+#include "platform/startup/front_end_choice.h"
 #include "platform/winapi.h"
 #include "render/renderer.h"
 
@@ -43,35 +41,25 @@ int StartProgram(int argc, char** argv) {
     platform::DialogManager manager;
     PhaseTable phases;
     const PhaseTableBinding boundPhases(phases);
-    std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenQtFrontEnd(argc, argv, manager);
-    if (!frontEnd) {
-        platform::TerminalOpening terminal = platform::OpenLoadedTerminalFrontEnd(manager);
-        if (!terminal.loadError.empty()) {
-            std::fprintf(stderr, "%s: cannot start: %s\n", ProgramName(argc, argv), terminal.loadError.c_str());
-            return MissingPartStatus;
-        }
-        if (!terminal.frontEnd) {
-            // A display that is there but can't be used says why, rather than that there is none.
-            std::string display = platform::DescribeMissingPlugins(platform::ChooseQtPlatform());
-            if (display.empty()) display = "no display could be opened";
-            std::fprintf(stderr, "%s: %s, and %s\n", ProgramName(argc, argv), display.c_str(),
-                         terminal.whyNone.c_str());
-            return 1;
-        }
-        frontEnd = std::move(terminal.frontEnd);
+    const platform::FrontEndOpening opening = platform::OpenFrontEnd(argc, argv, manager);
+    if (!opening.frontEnd) {
+        std::fprintf(stderr, opening.fatal ? "%s: cannot start: %s\n" : "%s: %s\n", ProgramName(argc, argv),
+                     opening.whyNot.c_str());
+        return opening.fatal ? MissingPartStatus : 1;
     }
+    platform::FrontEnd& frontEnd = *opening.frontEnd;
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
 
-    platform::LoadedSound sound(*frontEnd);
+    platform::LoadedSound sound(frontEnd);
     const platform::SoundSession soundSession(sound);
     // The sound module loads on a thread of its own once the dialog is ready: start-up loads none of the
     // sound stack, and the first press finds it up.
     manager.WhenReady([&sound] { sound.LoadInBackground(); });
-    const platform::DialogSession session(manager, *frontEnd);
+    const platform::DialogSession session(manager, frontEnd);
     ModuleInstance instance{&ApplicationResources};
     return WinMain(&instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

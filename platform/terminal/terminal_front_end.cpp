@@ -184,14 +184,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> OpenTerminalFrontEnd(DialogInput& dialogs) {
-    std::unique_ptr<terminal::TerminalSession> session = terminal::TerminalSession::Open();
-    if (!session) return nullptr;
-    return std::make_unique<TerminalFrontEnd>(std::move(session), dialogs);
-}
-
-std::string WhyNoTerminalFrontEnd() {
-    return terminal::TerminalSession::WhyNoScreen();
+FrontEndOpening OpenTerminalFrontEnd(DialogInput& dialogs) {
+    FrontEndOpening opening;
+    if (std::unique_ptr<terminal::TerminalSession> session = terminal::TerminalSession::Open()) {
+        opening.frontEnd = std::make_unique<TerminalFrontEnd>(std::move(session), dialogs);
+    } else {
+        opening.whyNot = terminal::TerminalSession::WhyNoScreen();
+    }
+    return opening;
 }
 
 }  // namespace platform

@@ -8,18 +8,14 @@
 // hangs up closes the windows one by one, as the close key would.
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "platform/frontend.h"
+#include "platform/front_end_opening.h"
 
 namespace platform {
 
-// A terminal front end when standard input and output are a terminal;
-// nullptr otherwise. Its input goes to dialogs, which must outlive it.
-[[nodiscard]] std::unique_ptr<FrontEnd> OpenTerminalFrontEnd(DialogInput& dialogs);
-// Why OpenTerminalFrontEnd gave nullptr, as the end of a sentence ("there is
-// no terminal that can show the dialog", or that the type in TERM is unknown).
-std::string WhyNoTerminalFrontEnd();
+// A terminal front end when standard input and output are a terminal curses
+// can drive; otherwise none, and why ("there is no terminal that can show
+// the dialog", or that the type in TERM is unknown). Its input goes to
+// dialogs, which must outlive it.
+[[nodiscard]] FrontEndOpening OpenTerminalFrontEnd(DialogInput& dialogs);
 
 }  // namespace platform

@@ -47,7 +47,7 @@ int RunScripted(std::vector<ScriptedFrontEnd::Step> steps, const std::function<v
     char* argv[] = {name, nullptr};
     platform::ManualClock clock;
     platform::DialogManager manager(clock);
-    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager);
+    const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager).frontEnd;
     if (!qt) {
         ADD_FAILURE() << "no Qt front end";
         return -2;

@@ -66,7 +66,7 @@ TEST(ChooseQtPlatform, KeepsOnlyWhatCanOpenADisplay) {
 }
 
 // Last in this file: it makes the process's QApplication.
-TEST(OpenQtFrontEnd, IsNullWithoutADisplayAndAFrontEndWithOne) {
+TEST(OpenQtFrontEnd, IsNoneAndSaysWhyWithoutADisplayAndAFrontEndWithOne) {
     ScratchDirectory runtime;
     int argc = 1;
     char name[] = "timbrola";
@@ -78,11 +78,14 @@ TEST(OpenQtFrontEnd, IsNullWithoutADisplayAndAFrontEndWithOne) {
                                              {"DISPLAY", deadDisplay.c_str()},
                                              {"WAYLAND_DISPLAY", nullptr},
                                              {"XDG_RUNTIME_DIR", runtime.Path().c_str()}});
-        EXPECT_EQ(platform::OpenQtFrontEnd(argc, argv, dialogs), nullptr);
+        const platform::FrontEndOpening opening = platform::OpenQtFrontEnd(argc, argv, dialogs);
+        EXPECT_EQ(opening.frontEnd, nullptr);
+        EXPECT_EQ(opening.whyNot, "no display could be opened");
+        EXPECT_FALSE(opening.fatal);
     }
     const ScopedEnvironment environment(
         {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime.Path().c_str()}});
-    EXPECT_NE(platform::OpenQtFrontEnd(argc, argv, dialogs), nullptr);
+    EXPECT_NE(platform::OpenQtFrontEnd(argc, argv, dialogs).frontEnd, nullptr);
 }
 
 }  // namespace

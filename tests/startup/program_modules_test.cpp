@@ -96,6 +96,29 @@ TEST_F(ProgramModules, TheProgramLinksNeitherTheSoundStackNorNcurses) {
     EXPECT_NE(NeededLibraries(BuiltDirectory / TerminalModule).find("ncurses"), std::string::npos);
 }
 
+// The dynamic symbols of a file, defined or undefined, demangled, one a line.
+std::string DynamicSymbols(const fs::path& file, const char* which) {
+    return RunCommand({"nm", "-D", "-C", which, file.string()});
+}
+
+TEST_F(ProgramModules, ModulesAndProgramReachEachOtherOnlyThroughTheEntryRecords) {
+    EXPECT_EQ(DynamicSymbols(BuiltProgram, "--defined-only").find("platform::"), std::string::npos);
+    const struct {
+        const char* module;
+        const char* entry;
+    } modules[] = {{SoundModule, "timbrola_sound_entry_2"}, {TerminalModule, "timbrola_terminal_entry_2"}};
+    for (const auto& [module, entry] : modules) {
+        const std::string undefined = DynamicSymbols(BuiltDirectory / module, "--undefined-only");
+        EXPECT_EQ(undefined.find("platform::"), std::string::npos) << module << " needs\n" << undefined;
+        std::istringstream lines(DynamicSymbols(BuiltDirectory / module, "--defined-only"));
+        for (std::string line; std::getline(lines, line);) {
+            const std::string name = line.substr(line.rfind(' ') + 1);
+            if (name.starts_with('_')) continue;  // the linker's own: _init, _edata, ...
+            EXPECT_EQ(name, entry) << module << " exports " << line;
+        }
+    }
+}
+
 TEST_F(ProgramModules, InstalledTheModulesAreFoundAndSoundIsLoadedOnceTheDialogIsReadyBeforeAnyPress) {
     CopyProgram(bin);
     CopyModule(SoundModule, installed);
@@ -156,7 +179,7 @@ const UnusableModule UnusableModules[] = {
     {"Missing", [](const fs::path&) {}, " is missing: looked for "},
     {"NotALibrary", [](const fs::path& module) { NotALibrary(module); }, "invalid ELF header"},
     {"AnotherModule", [](const fs::path& module) { fs::copy_file(BuiltDirectory / SoundModule, module); },
-     " is not a module of this version of the program (no timbrola_terminal_entry_1)"},
+     " is not a module of this version of the program (no timbrola_terminal_entry_2)"},
     {"WritableByOthers",
      [](const fs::path& module) {
          fs::copy_file(BuiltDirectory / TerminalModule, module);

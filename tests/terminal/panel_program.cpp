@@ -78,7 +78,7 @@ int Deeper(int depth) {
 
 int main(int argc, char** argv) {
     platform::DialogManager manager;
-    const std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenTerminalFrontEnd(manager);
+    const std::unique_ptr<platform::FrontEnd> frontEnd = platform::OpenTerminalFrontEnd(manager).frontEnd;
     if (!frontEnd) {
         std::fprintf(stderr, "panel: standard input and output are not a terminal\n");
         return 1;
