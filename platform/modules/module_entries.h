@@ -5,8 +5,9 @@
 // through what its record is handed; the program exports nothing else.
 //
 // The sound module holds libpulse, SDL2, libsndfile, ALSA, libcanberra and
-// GIO, which start-up never needs; the terminal module holds ncurses, needed
-// only where no display opens. Neither is loaded before it is needed.
+// GIO, which start-up never needs; the desktop module holds Qt, needed only
+// where a display may open; the terminal module holds ncurses, needed only
+// where none does. None is loaded before it is needed.
 #pragma once
 
 #include "platform/modules/front_end_records.h"
@@ -36,6 +37,8 @@ inline constexpr const char* SoundModuleFile = "libtimbrola-sound.so";
 inline constexpr const char* SoundModuleEntryName = "timbrola_sound_entry_2";
 // The front-end modules' entries are FrontEndModuleEntry records.
 inline constexpr int FrontEndModuleVersion = 2;
+inline constexpr const char* QtModuleFile = "libtimbrola-qt.so";
+inline constexpr const char* QtModuleEntryName = "timbrola_qt_entry_2";
 inline constexpr const char* TerminalModuleFile = "libtimbrola-terminal.so";
 inline constexpr const char* TerminalModuleEntryName = "timbrola_terminal_entry_2";
 

@@ -2,12 +2,30 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/modules/loaded_front_end.h"
 #include "platform/modules/module_entries.h"
-#include "platform/qt/qt_front_end.h"
 
 namespace platform {
 namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The desktop module is loaded only where Qt could find a display: a
+// platform asked for, an X display or a Wayland session named. Which one
+// answers, and with which plugin, the module tells.
+FrontEndOpening OpenDesktop(int argc, char** argv, DialogInput& dialogs) {
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY") &&
+        !(session && std::string_view(session) == "wayland"))
+        return FrontEndOpening{nullptr, "no display could be opened"};
+    return OpenLoadedFrontEnd(QtModuleFile, QtModuleEntryName, argc, argv, dialogs);
+}
 
 // The terminal module is loaded only where it can show something.
 FrontEndOpening OpenTerminal(int argc, char** argv, DialogInput& dialogs) {
@@ -17,7 +35,7 @@ FrontEndOpening OpenTerminal(int argc, char** argv, DialogInput& dialogs) {
 }
 
 using Opener = FrontEndOpening (*)(int argc, char** argv, DialogInput& dialogs);
-constexpr Opener Openers[] = {OpenQtFrontEnd, OpenTerminal};
+constexpr Opener Openers[] = {OpenDesktop, OpenTerminal};
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The program and its two modules as they are laid out on disk: what it
+// The program and its three modules as they are laid out on disk: what it
 // links, where it looks for the modules, when it loads them, and what a
 // user sees when one is missing or unusable. The program is copied into a
 // layout of the test's own and run in a tmux pane (or with no terminal).
@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 const fs::path BuiltProgram = TIMBROLA_PROGRAM;
 const fs::path BuiltDirectory = BuiltProgram.parent_path();
 constexpr const char* SoundModule = "libtimbrola-sound.so";
+constexpr const char* QtModule = "libtimbrola-qt.so";
 constexpr const char* TerminalModule = "libtimbrola-terminal.so";
 
 // The libraries a file names as needed, one a line, as readelf shows them.
@@ -87,12 +88,14 @@ private:
     fs::path program;
 };
 
-TEST_F(ProgramModules, TheProgramLinksNeitherTheSoundStackNorNcurses) {
+TEST_F(ProgramModules, TheProgramLinksNeitherTheSoundStackNorAToolkit) {
     const std::string needed = NeededLibraries(BuiltProgram);
-    for (const char* library : {"SDL2", "sndfile", "asound", "pulse", "canberra", "gio", "ncurses", "tinfo"})
+    for (const char* library :
+         {"SDL2", "sndfile", "asound", "pulse", "canberra", "gio", "Qt6", "xcb", "ncurses", "tinfo"})
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
     for (const char* library : {"SDL2", "canberra"})
         EXPECT_NE(NeededLibraries(BuiltDirectory / SoundModule).find(library), std::string::npos) << library;
+    EXPECT_NE(NeededLibraries(BuiltDirectory / QtModule).find("Qt6Widgets"), std::string::npos);
     EXPECT_NE(NeededLibraries(BuiltDirectory / TerminalModule).find("ncurses"), std::string::npos);
 }
 
@@ -106,7 +109,9 @@ TEST_F(ProgramModules, ModulesAndProgramReachEachOtherOnlyThroughTheEntryRecords
     const struct {
         const char* module;
         const char* entry;
-    } modules[] = {{SoundModule, "timbrola_sound_entry_2"}, {TerminalModule, "timbrola_terminal_entry_2"}};
+    } modules[] = {{SoundModule, "timbrola_sound_entry_2"},
+                   {QtModule, "timbrola_qt_entry_2"},
+                   {TerminalModule, "timbrola_terminal_entry_2"}};
     for (const auto& [module, entry] : modules) {
         const std::string undefined = DynamicSymbols(BuiltDirectory / module, "--undefined-only");
         EXPECT_EQ(undefined.find("platform::"), std::string::npos) << module << " needs\n" << undefined;
@@ -121,12 +126,14 @@ TEST_F(ProgramModules, ModulesAndProgramReachEachOtherOnlyThroughTheEntryRecords
 
 TEST_F(ProgramModules, InstalledTheModulesAreFoundAndSoundIsLoadedOnceTheDialogIsReadyBeforeAnyPress) {
     CopyProgram(bin);
-    CopyModule(SoundModule, installed);
-    CopyModule(TerminalModule, installed);
+    for (const char* module : {SoundModule, QtModule, TerminalModule})
+        CopyModule(module, installed);
     StartInPane();
     WaitUntilReady();
     const pid_t program = pane->ProgramPid();
     EXPECT_TRUE(Maps(program, TerminalModule));
+    EXPECT_FALSE(Maps(program, QtModule)) << "no display: the desktop module is not loaded";
+    EXPECT_FALSE(Maps(program, "libQt6"));
     EXPECT_TRUE(WaitUntil([&] { return Maps(program, SoundModule) && Maps(program, "libSDL2"); }))
         << "the sound module is loaded without a press";
     pane->Keys({"Space"});
