@@ -1,7 +1,7 @@
-// Start-up: a desktop window where a display can be opened, else the
-// terminal, else nothing can show the dialog. The sound and terminal
-// modules are loaded only when needed; a missing sound module stops the
-// program as a missing library would.
+// Start-up: the run's dialog manager, front end and sound are made here and
+// bound for the run, then WinMain runs on them. A desktop window where a
+// display can be opened, else the terminal, else nothing can show the
+// dialog; a missing module stops the program as a missing library would.
 #include "platform/startup/startup.h"
 
 #include <cstdio>
