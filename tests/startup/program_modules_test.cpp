@@ -65,10 +65,12 @@ protected:
         fs::copy_file(BuiltDirectory / module, folder / (as ? as : module));
     }
 
-    // Runs the program with no display and no terminal; its status, its standard error in errors.
-    ExitStatus RunWithoutTerminal(std::string& errors) const {
+    // Runs the program with no terminal, and no display unless extra names one; its status, its standard error
+    // in errors.
+    ExitStatus RunWithoutTerminal(std::string& errors, const std::vector<std::string>& extra = {}) const {
         ChildSetup setup;
         setup.environment = Environment();
+        setup.environment->insert(setup.environment->end(), extra.begin(), extra.end());
         setup.directory = work;
         setup.input = "/dev/null";
         setup.output = run / "out";
@@ -173,6 +175,27 @@ TEST_F(ProgramModules, TheTerminalModuleIsNotLoadedWhereThereIsNoTerminal) {
     EXPECT_NE(errors.find("no display could be opened, and there is no terminal that can show the dialog"),
               std::string::npos)
         << errors;
+}
+
+TEST_F(ProgramModules, WhereADisplayIsNamedTheDesktopModuleIsLoadedAndSaysWhyItOpensNone) {
+    CopyProgram(build);
+    CopyModule(SoundModule, build);
+    const std::string deadDisplay = "DISPLAY=:" + std::to_string(4700 + getpid() % 1000);
+    struct {
+        bool present;
+        int status;
+        std::string said;
+    } cases[] = {
+        {false, 127, Program().string() + ": cannot start: " + QtModule + " is missing: looked for "},
+        {true, 1,
+         Program().string() + ": no display could be opened, and there is no terminal that can show the dialog\n"},
+    };
+    for (const auto& [present, status, said] : cases) {
+        if (present) CopyModule(QtModule, build);
+        std::string errors;
+        EXPECT_EQ(RunWithoutTerminal(errors, {deadDisplay}).code, status) << errors;
+        EXPECT_EQ(errors.rfind(said, 0), 0u) << errors;
+    }
 }
 
 // What stands in the terminal module's place, and what the user is told.
