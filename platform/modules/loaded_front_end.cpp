@@ -87,16 +87,20 @@ private:
 
 FrontEndOpening OpenLoadedFrontEnd(const char* fileName, const char* entryName, int argc, char** argv,
                                    DialogInput& dialogs) {
-    FrontEndOpening opening;
     const ModuleEntry module = OpenModule(ProgramDirectory(), fileName, entryName);
     const auto* entry = static_cast<const FrontEndModuleEntry*>(module.record);
     if (!entry || entry->version != FrontEndModuleVersion) {
-        opening.whyNot = entry ? std::string(fileName) + " was built for another version of the program" : module.error;
-        opening.fatal = true;
-        return opening;
+        return FrontEndOpening{
+            nullptr, entry ? std::string(fileName) + " was built for another version of the program" : module.error,
+            true};
     }
+    return OpenFrontEndEntry(*entry, argc, argv, dialogs);
+}
+
+FrontEndOpening OpenFrontEndEntry(const FrontEndModuleEntry& entry, int argc, char** argv, DialogInput& dialogs) {
+    FrontEndOpening opening;
     auto frontEnd = std::make_unique<LoadedFrontEnd>(dialogs);
-    if (frontEnd->Open(*entry, argc, argv, opening)) opening.frontEnd = std::move(frontEnd);
+    if (frontEnd->Open(entry, argc, argv, opening)) opening.frontEnd = std::move(frontEnd);
     return opening;
 }
 
