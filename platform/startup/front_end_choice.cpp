@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-bool Set(const char* name) {
+bool EnvironmentHas(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
@@ -21,7 +21,7 @@ bool Set(const char* name) {
 // answers, and with which plugin, the module tells.
 FrontEndOpening OpenDesktop(int argc, char** argv, DialogInput& dialogs) {
     const char* session = std::getenv("XDG_SESSION_TYPE");
-    if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY") &&
+    if (!EnvironmentHas("QT_QPA_PLATFORM") && !EnvironmentHas("DISPLAY") && !EnvironmentHas("WAYLAND_DISPLAY") &&
         !(session && std::string_view(session) == "wayland"))
         return FrontEndOpening{nullptr, "no display could be opened"};
     return OpenLoadedFrontEnd(QtModuleFile, QtModuleEntryName, argc, argv, dialogs);
