@@ -428,14 +428,21 @@ TEST_F(SoundServerTest, TheInstalledThemesBellIsTheDefaultSound) {
     const soundtest::ProbeRun run = soundtest::RunProbe({Play(scratch / "missing.wav")}, probe, scratch.Path());
 
     EXPECT_EQ(run.results, std::vector<int>{FALSE});
+    const auto isSound = [](std::uint8_t b) { return b != Silence; };
+    // From the first sounding byte to the last; 0 when nothing was heard.
+    const auto heardFrames = [&](const Bytes& bytes) {
+        const auto first = std::find_if(bytes.begin(), bytes.end(), isSound);
+        const auto last = std::find_if(bytes.rbegin(), bytes.rend(), isSound).base();
+        return first < last ? static_cast<double>(last - first) : 0.0;
+    };
+    const double expectedFrames = static_cast<double>(info.frames) * 22050 / info.samplerate;
+    // The sink has played the bell when the call returns; a busy recorder is
+    // given until as much of it has reached the file.
+    WaitUntil([&] { return heardFrames(ReadBytes(Capture())) >= 0.75 * expectedFrames; }, std::chrono::seconds(10));
     const Bytes captured = Captured();
     EXPECT_FALSE(HeardInTurn(captured, {ToneAsTheSinkPlaysIt()})) << "the built-in tone was played";
-    const auto isSound = [](std::uint8_t b) { return b != Silence; };
-    const auto first = std::find_if(captured.begin(), captured.end(), isSound);
-    const auto last = std::find_if(captured.rbegin(), captured.rend(), isSound).base();
-    ASSERT_LT(first, last) << "nothing was heard";
-    const double expectedFrames = static_cast<double>(info.frames) * 22050 / info.samplerate;
-    EXPECT_NEAR(static_cast<double>(last - first), expectedFrames, 0.25 * expectedFrames);
+    ASSERT_GT(heardFrames(captured), 0.0) << "nothing was heard";
+    EXPECT_NEAR(heardFrames(captured), expectedFrames, 0.25 * expectedFrames);
 }
 
 // The server goes away while the default sound plays: the call returns, well
