@@ -19,6 +19,12 @@ if [ ! -e /usr/lib/aarch64-linux-gnu/libsleef.so ] || [ ! -e /usr/lib/aarch64-li
   exit 77
 fi
 
+# A folder configured from another source, as by an older layout of this
+# build, is made anew: CMake refuses to reuse it.
+if [ -f "$build_dir/CMakeCache.txt" ] &&
+  ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$build_dir/CMakeCache.txt"; then
+  rm -rf "$build_dir"
+fi
 cmake -S "$source_dir" -B "$build_dir" -DTIMBROLA_CORE_ONLY=ON \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j 4 --target render_tests render_digest >/dev/null
