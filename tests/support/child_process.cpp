@@ -110,6 +110,21 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set, co
     return environment;
 }
 
+ChildSetup PrivateServerSetup(const std::filesystem::path& folder, const std::vector<std::string>& environment) {
+    std::filesystem::create_directories(folder / "home");
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    ChildSetup setup;
+    setup.environment = environment;
+    const char* path = std::getenv("PATH");
+    setup.environment->push_back(std::string("PATH=") + (path ? path : "/usr/bin:/bin"));
+    setup.input = "/dev/null";
+    setup.output = "/dev/null";
+    setup.errors = folder / "server.log";
+    return setup;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const ChildSetup& setup)
     : pid_(Spawn(arguments, setup)) {}
 

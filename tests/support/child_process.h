@@ -37,6 +37,12 @@ struct ExitStatus {
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,
                                          const std::vector<std::string>& unset = {});
 
+// For a server of the tests' own kept in folder: its home and a private
+// runtime folder (mode 0700) made there, and a setup that starts it with
+// exactly environment plus PATH, reading nothing and logging its errors to
+// folder/server.log.
+ChildSetup PrivateServerSetup(const std::filesystem::path& folder, const std::vector<std::string>& environment);
+
 // A running program; ended with SIGTERM and waited for, unless it has been.
 class ChildProcess {
 public:

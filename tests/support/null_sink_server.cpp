@@ -2,8 +2,6 @@
 
 #include <signal.h>
 
-#include <cstdlib>
-
 #include "tests/support/wait_until.h"
 
 #ifndef NULL_SINK_SERVER
@@ -13,18 +11,8 @@
 NullSinkServer::NullSinkServer(const std::filesystem::path& folder, Transport transport, Sink sink)
     : socket_(folder / "native") {
     if (FindProgram("pulseaudio").empty()) return;
-    std::filesystem::create_directories(folder / "home");
-    std::filesystem::create_directories(folder / "run");
-    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
     environment_ = {"HOME=" + (folder / "home").string(), "XDG_RUNTIME_DIR=" + (folder / "run").string()};
-    ChildSetup setup;
-    setup.environment = environment_;
-    const char* path = std::getenv("PATH");
-    setup.environment->push_back(std::string("PATH=") + (path ? path : "/usr/bin:/bin"));
-    setup.input = "/dev/null";
-    setup.output = "/dev/null";
-    setup.errors = folder / "server.log";
+    const ChildSetup setup = PrivateServerSetup(folder, environment_);
     std::vector<std::string> command = {"bash", NULL_SINK_SERVER, folder.string()};
     if (transport == Transport::SharedMemory) command.push_back("--shared-memory");
     if (sink == Sink::AsADesktop) command.push_back("--as-a-desktop");

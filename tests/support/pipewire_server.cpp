@@ -1,7 +1,5 @@
 #include "tests/support/pipewire_server.h"
 
-#include <cstdlib>
-
 #include "tests/support/wait_until.h"
 
 #ifndef PIPEWIRE_SERVER
@@ -10,20 +8,10 @@
 
 PipeWireServer::PipeWireServer(const std::filesystem::path& folder, int rate, int quantum) : folder_(folder) {
     if (!WhyNone().empty()) return;
-    for (const char* name : {"home", "config"})
-        std::filesystem::create_directories(folder / name);
-    std::filesystem::create_directories(folder / "run");
-    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    std::filesystem::create_directories(folder / "config");
     environment_ = {"HOME=" + (folder / "home").string(), "XDG_RUNTIME_DIR=" + (folder / "run").string(),
                     "XDG_CONFIG_HOME=" + (folder / "config").string()};
-    ChildSetup setup;
-    setup.environment = environment_;
-    const char* path = std::getenv("PATH");
-    setup.environment->push_back(std::string("PATH=") + (path ? path : "/usr/bin:/bin"));
-    setup.input = "/dev/null";
-    setup.output = "/dev/null";
-    setup.errors = folder / "server.log";
+    const ChildSetup setup = PrivateServerSetup(folder, environment_);
     process_.emplace(std::vector<std::string>{"bash", PIPEWIRE_SERVER, folder.string(), std::to_string(rate),
                                               std::to_string(quantum)},
                      setup);
