@@ -5,9 +5,12 @@
 // stream asks for more latency than a sink mixes ahead: its first samples
 // make the sink rewind the whole mix and they play at once.
 // The sound counts as heard when the server's clock for the stream has passed
-// its last sample, as the server itself reports it: a clock carried on here
-// between reports runs ahead of a server kept waiting on a busy machine, and
-// the end of the sound would be cut off. That clock stands still while the
+// its last sample, as the server itself reports it: what its sink had taken
+// of the stream less what the sink still held when it answered. A clock
+// carried on here between reports, or libpulse's guess at how long the
+// request took to reach the server, runs ahead of a server kept waiting on a
+// busy machine, and the end of the sound, not yet taken by the sink, would be
+// lost with the stream. That clock stands still while the
 // stream has nothing to play, possibly short of the end, so the sound is
 // followed by silence for as long as the server asks for more, until the
 // clock has passed it.
@@ -74,6 +77,14 @@ struct StreamLayout {
 // How a stream for sounds of that format is laid out; nothing when the
 // server takes no such stream.
 std::optional<StreamLayout> LayoutFor(const SoundFormat& format);
+
+// How much of the stream the sink had played when the server answered for its timing.
+pa_usec_t PlayedWhenAnswered(const pa_timing_info& timing, const pa_sample_spec& spec) {
+    // Counted again by the next answer.
+    if (timing.read_index_corrupt || timing.read_index < 0) return 0;
+    const pa_usec_t taken = pa_bytes_to_usec(static_cast<std::uint64_t>(timing.read_index), &spec);
+    return taken > timing.sink_usec ? taken - timing.sink_usec : 0;
+}
 
 class PulsePlayback final : public Playback {
 public:
@@ -317,11 +328,12 @@ void PulsePlayback::OnTimingUpdated(pa_stream* stream, int success, void* self) 
     auto& playback = *static_cast<PulsePlayback*>(self);
     if (playback.progress_ != Progress::Playing) return;
     playback.Progressed();
-    pa_usec_t played = 0;
-    if (!success || pa_stream_get_time(stream, &played) < 0) {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (!success || !timing) {
         playback.Finish(Progress::Failed);
         return;
     }
+    const pa_usec_t played = PlayedWhenAnswered(*timing, playback.spec_);
     const pa_usec_t end =
         pa_bytes_to_usec(playback.soundBytes_, &playback.spec_) + (playback.onPipeWire_ ? PipeWireQuantum : 0);
     if (played >= end) {
