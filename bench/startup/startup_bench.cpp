@@ -37,6 +37,7 @@
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "tests/support/bound_phase_table.h"
+#include "tests/sound/bound_sound_service.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
@@ -56,6 +57,7 @@ int RunProgram(const std::function<void(const ReadyObserver&)>& onReady, const R
     char* argv[] = {name, nullptr};
     platform::DialogManager manager;
     const BoundPhaseTable phases;
+    const BoundSoundService sound;
     const std::unique_ptr<platform::FrontEnd> qt = platform::OpenQtFrontEnd(argc, argv, manager).frontEnd;
     if (!qt) return 1;
     std::unique_ptr<ReadyObserver> observer;

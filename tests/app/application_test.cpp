@@ -22,6 +22,7 @@
 #include "platform/winapi.h"
 #include "render/instrument.h"
 #include "tests/support/bound_phase_table.h"
+#include "tests/sound/bound_sound_service.h"
 #include "tests/support/device_output.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/scratch_directory.h"
@@ -79,6 +80,7 @@ struct DialogRun {
     }
     const WindowView& FirstFrame() const { return run.FrontEnd().FirstFrames().begin()->second; }
     const BoundPhaseTable phases;
+    const BoundSoundService sound;
     platform::HeadlessRun run;
     int result = 0;
 };
@@ -239,6 +241,7 @@ TEST_F(ApplicationTest, WinMainReturnsZeroAndTheProcessExitsWithIt) {
     EXPECT_EXIT(
         {
             const BoundPhaseTable phases;
+            const BoundSoundService sound;
             const platform::HeadlessRun run({[](DialogManager& m) { Close(m); }});
             std::exit(WinMain(&Application, nullptr, const_cast<char*>("ignored words"), SW_SHOWNORMAL));
         },
