@@ -53,6 +53,8 @@ protected:
     fs::path shared = scratch / "shared", build = shared / "build", victimsWork = shared / "work";
     // A library root owns, which leaves a mark in run/ when its code runs.
     fs::path rootsLibrary = scratch / "roots" / "libmark.so", mark = run / "mark";
+    // Copies of the built modules anyone may read, as the attacker may not read the build tree.
+    fs::path genuine = scratch / "genuine";
 
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a victim and an attacker (setpriv)";
@@ -62,6 +64,12 @@ protected:
         fs::permissions(rootsLibrary.parent_path(), fs::perms(0755));
         fs::copy_file(MARK_ON_LOAD, rootsLibrary);
         fs::permissions(rootsLibrary, fs::perms(0755));
+        fs::create_directory(genuine);
+        fs::permissions(genuine, fs::perms(0755));
+        for (const char* module : {SoundModule, TerminalModule}) {
+            fs::copy_file(BuiltDirectory / module, genuine / module);
+            fs::permissions(genuine / module, fs::perms(0644));
+        }
         fs::create_directory(shared);
         fs::permissions(shared, fs::perms(01777));
         VictimsFolder(victimsWork);
@@ -147,7 +155,7 @@ TEST_P(PlantedBesideABuildTree, TheGenuineModulesBesideTheProgramAreUsedAndNothi
     const fs::path planted = (build / TIMBROLA_MODULES_FROM_PROGRAM).lexically_normal();
     for (const char* module : {SoundModule, TerminalModule})
         RunCommand(As(Attacker, {"sh", "-c", "mkdir -p \"$1\" && " + std::string(GetParam().script), "sh",
-                                 planted.string(), module, (BuiltDirectory / module).string(), rootsLibrary.string()}));
+                                 planted.string(), module, (genuine / module).string(), rootsLibrary.string()}));
     StartAsVictim(program);
     ExpectTheGenuineModulesUsed(build);
     EXPECT_FALSE(Maps(pane->ProgramPid(), planted.string()));
@@ -179,7 +187,7 @@ TEST_F(PlantedModules, AFifoSwappedInWhileTheProgramStartsHoldsNothingUp) {
     const auto plant = [&](const std::string& script) {
         for (const char* module : {SoundModule, TerminalModule})
             RunCommand(As(Attacker, {"sh", "-c", "mkdir -p \"$1\" && " + script, "sh", planted.string(), module,
-                                     (BuiltDirectory / module).string()}));
+                                     (genuine / module).string()}));
     };
     plant("cp \"$3\" \"$1/$2\"");
     // The sanitizers' leak check can't run under a tracer.
