@@ -271,6 +271,7 @@ constexpr MeasuredStep MeasuredSteps[] = {
     {KernelStep::Bytes, "bytes"},
     {KernelStep::Guard, "guard"},
     {KernelStep::Sound, "all but look-ups, steps"},
+    {KernelStep::PhaseSteps, "all but the phase steps"},
 };
 constexpr int MeasuredStepCount = static_cast<int>(std::size(MeasuredSteps));
 

@@ -51,6 +51,17 @@ namespace {
 using synthesis::BlockCapacity;
 using synthesis::Stretch;
 
+// Whether a kernel without the given step takes any sines, sums or bytes.
+constexpr bool Sounds(KernelStep without) {
+    return without != KernelStep::Sound && without != KernelStep::PhaseSteps;
+}
+
+// Whether a kernel without the given step looks up the envelopes of every
+// stretch, not of the first alone.
+constexpr bool LooksUpEveryStretch(KernelStep without) {
+    return without != KernelStep::Envelopes && without != KernelStep::PhaseSteps;
+}
+
 constexpr int MaxGroups = (PhaseTableSize + Width - 1) / Width;
 
 // Milliseconds per stretch.
@@ -211,7 +222,7 @@ template <int Groups, typename Steps>
 #pragma GCC unroll 6
     for (int g = 0; g < Groups; ++g) {
         // Most groups sound: their sines in line, not a jump away and back.
-        if (Steps::Without != KernelStep::Sound && work.sounding[g]) [[likely]] {
+        if (Sounds(Steps::Without) && work.sounding[g]) [[likely]] {
             terms[g][slot] = Weight(steps.Sine(o.phase[g]), o.amplitude[g]);
         }
         o.phase[g] = StepPhase<Steps::Without>(o.phase[g], o.step[g]);
@@ -266,7 +277,7 @@ bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, L
         for (int slot = 0; slot < count; ++slot) {
             TakeSample(steps, work, stretch, o, i + slot, terms, slot);
         }
-        if constexpr (Steps::Without == KernelStep::Sound) {
+        if constexpr (!Sounds(Steps::Without)) {
             continue;
         }
         // The lanes past the stretch's end add nothing a byte is written from.
@@ -536,7 +547,7 @@ void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument
             start += length;
             continue;
         }
-        if (Steps::Without != KernelStep::Envelopes || start == 0) {
+        if (LooksUpEveryStretch(Steps::Without) || start == 0) {
             LookUpGroupEnvelopes(work, instrument, partialCount, groups, stretch, cursors);
         }
         Lanes lanePhases[MaxGroups] = {};
@@ -550,7 +561,7 @@ void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument
                 buffer[start + i] = synthesis::SilenceByte;
             }
         } else {
-            if (Steps::Without != KernelStep::Guard && Steps::Without != KernelStep::Sound) {
+            if (Steps::Without != KernelStep::Guard && Sounds(Steps::Without)) {
                 FillBounds(work, stretch, groups, peakSum, sineError);
             }
             RenderStretch(groups, std::make_integer_sequence<int, MaxGroups>{}, steps, guarded, work, stretch,
@@ -624,7 +635,7 @@ void RenderWithout(KernelStep step, Instrument instrument, uint8_t* buffer, int3
     static constexpr Render renders[] = {
         RenderWithout<None>,      RenderWithout<Envelopes>,    RenderWithout<Wrap>,  RenderWithout<KernelStep::Sine>,
         RenderWithout<Transpose>, RenderWithout<PartialOrder>, RenderWithout<Bytes>, RenderWithout<Guard>,
-        RenderWithout<Sound>};
+        RenderWithout<Sound>,     RenderWithout<PhaseSteps>};
     renders[static_cast<int>(step)](instrument, buffer, sampleCount, phases);
 }
 

@@ -29,6 +29,7 @@ enum class KernelStep {
     Bytes,         // the sums kept, no byte made of them
     Guard,         // no bound, no check
     Sound,         // all of the above but the look-ups and the phase steps
+    PhaseSteps,    // all of the above but the phase steps: their serial chains alone
 };
 
 struct VectorKernelTesting {
