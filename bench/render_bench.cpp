@@ -25,6 +25,7 @@
 
 #include "bench/csound_comparison.h"
 #include "bench/limit_kernel.h"
+#include "render/built_vector_units.h"
 #include "render/instrument.h"
 #include "render/render_paths.h"
 #include "render/render_testing.h"
@@ -214,18 +215,11 @@ LimitWork LimitWorkOf(const std::vector<int>& positions) {
 // The limit kernel built for the vector unit of a path.
 LimitKernel LimitKernelOf(RenderPath path) {
     switch (path) {
-#if defined(TIMBROLA_KERNEL_AVX2)
-    case RenderPath::Avx2:
-        return kernel_avx2::LimitSums;
-#endif
-#if defined(TIMBROLA_KERNEL_AVX512)
-    case RenderPath::Avx512:
-        return kernel_avx512::LimitSums;
-#endif
-#if defined(TIMBROLA_KERNEL_ADVSIMD)
-    case RenderPath::AdvSimd:
-        return kernel_advsimd::LimitSums;
-#endif
+#define TIMBROLA_LIMIT_KERNEL_OF(unit, unitPath) \
+    case RenderPath::unitPath:                   \
+        return unit::LimitSums;
+        TIMBROLA_BUILT_VECTOR_UNITS(TIMBROLA_LIMIT_KERNEL_OF)
+#undef TIMBROLA_LIMIT_KERNEL_OF
     default:
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "render/built_vector_units.h"
 #include "render/render_paths.h"
 #include "render/synthesis_steps.h"
 #include "render/vector_kernel.h"
@@ -119,18 +120,11 @@ RenderPath FastestPath(VectorUnits units) {
 
 const VectorKernel& BuiltKernel(RenderPath path) {
     switch (path) {
-#if defined(TIMBROLA_KERNEL_AVX2)
-    case RenderPath::Avx2:
-        return kernel_avx2::Kernel;
-#endif
-#if defined(TIMBROLA_KERNEL_AVX512)
-    case RenderPath::Avx512:
-        return kernel_avx512::Kernel;
-#endif
-#if defined(TIMBROLA_KERNEL_ADVSIMD)
-    case RenderPath::AdvSimd:
-        return kernel_advsimd::Kernel;
-#endif
+#define TIMBROLA_KERNEL_OF(unit, unitPath) \
+    case RenderPath::unitPath:             \
+        return unit::Kernel;
+        TIMBROLA_BUILT_VECTOR_UNITS(TIMBROLA_KERNEL_OF)
+#undef TIMBROLA_KERNEL_OF
     default:
         throw std::invalid_argument(std::string("no vector kernel for the ") + RenderPathName(path) + " path");
     }
