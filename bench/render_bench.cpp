@@ -301,7 +301,9 @@ auto Without(KernelStep step) {
 // All three rendered on the vector path, without each measured step, on the
 // AVX2 path and on the exact one; the limit kernels, the floor and the plain
 // renderer: all in turn in every round, so that load from elsewhere on the
-// machine falls on all of them; the fastest round of each is kept.
+// machine falls on all of them; the fastest round of each is kept. Each is
+// run once more just before it is timed, so that none is timed with the
+// caches and branch history the others left.
 void BM_AllThreeInterleaved(benchmark::State& state) {
     const LimitKernel limit = LimitKernelOf(Fastest);
     const LimitKernel avx2Limit = LimitKernelOf(Avx2Only);
@@ -318,24 +320,26 @@ void BM_AllThreeInterleaved(benchmark::State& state) {
     const double none = std::numeric_limits<double>::infinity();
     FastestRounds fastest{none, none, none, none, none, none, none, {}, 0};
     std::fill(std::begin(fastest.without), std::end(fastest.without), none);
-    const auto keep = [](double& best, double time) { best = std::min(best, time); };
+    const auto keep = [](double& best, auto&& work) {
+        work();
+        best = std::min(best, Microseconds(work));
+    };
     const auto runLimit = [&](LimitKernel kernel) {
         kernel(limitWork, limitSums.data());
         benchmark::DoNotOptimize(limitSums.data());
         benchmark::ClobberMemory();
     };
     for (auto _ : state) {
-        keep(fastest.vector, Microseconds([&] { RenderInARow(positions, buffers, OnPath(Fastest)); }));
-        keep(fastest.limit, Microseconds([&] { runLimit(limit); }));
+        keep(fastest.vector, [&] { RenderInARow(positions, buffers, OnPath(Fastest)); });
+        keep(fastest.limit, [&] { runLimit(limit); });
         for (int s = 0; s < MeasuredStepCount; ++s) {
-            keep(fastest.without[s],
-                 Microseconds([&] { RenderInARow(positions, buffers, Without(MeasuredSteps[s].step)); }));
+            keep(fastest.without[s], [&] { RenderInARow(positions, buffers, Without(MeasuredSteps[s].step)); });
         }
-        keep(fastest.avx2Only, Microseconds([&] { RenderInARow(positions, buffers, OnPath(Avx2Only)); }));
-        keep(fastest.avx2Limit, Microseconds([&] { runLimit(avx2Limit); }));
-        keep(fastest.exact, Microseconds([&] { RenderInARow(positions, buffers, OnPath(RenderPath::Exact)); }));
-        keep(fastest.floor, Microseconds([&] { SumSoundingSamples(work, sums); }));
-        keep(fastest.plain, Microseconds([&] { RenderInARow(positions, buffers, ReferenceRender); }));
+        keep(fastest.avx2Only, [&] { RenderInARow(positions, buffers, OnPath(Avx2Only)); });
+        keep(fastest.avx2Limit, [&] { runLimit(avx2Limit); });
+        keep(fastest.exact, [&] { RenderInARow(positions, buffers, OnPath(RenderPath::Exact)); });
+        keep(fastest.floor, [&] { SumSoundingSamples(work, sums); });
+        keep(fastest.plain, [&] { RenderInARow(positions, buffers, ReferenceRender); });
         ++fastest.rounds;
     }
     state.counters["vector_us"] = fastest.vector;
