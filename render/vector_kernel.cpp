@@ -64,8 +64,9 @@ constexpr bool LooksUpEveryStretch(KernelStep without) {
 
 constexpr int MaxGroups = (PhaseTableSize + Width - 1) / Width;
 
-// Milliseconds per stretch.
-constexpr int VectorStretchMillis = 16;
+// Milliseconds per stretch: each run of an envelope's segment is looked up
+// once per stretch, and of 16 to 48 ms, 40 took least time.
+constexpr int VectorStretchMillis = 40;
 
 // Most samples of a stretch, a multiple of Width.
 constexpr int32_t VectorStretchCapacity = VectorStretchMillis * BlockCapacity;
