@@ -33,7 +33,8 @@ struct ModuleEntry {
     std::string error;             // why it failed, for a person to read
 };
 
-// Opens the module (all its symbols bound now) and looks up its entry record.
+// Opens the module (its own symbols bound now, as timbrola_bind_at_load links
+// it) and looks up its entry record.
 // Only a regular file that neither another user nor a stranger can have put
 // there or changed is loaded: it and every folder above it are owned by root
 // or the user and writable by their owner only, save a sticky folder (as /tmp

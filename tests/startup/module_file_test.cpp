@@ -88,8 +88,8 @@ fs::path Folder(const fs::path& folder, Perms mode = Perms(0755)) {
 }
 
 // The stand-in copied to file.
-void StandIn(const fs::path& file, Perms mode = Perms(0755)) {
-    fs::copy_file(MARK_ON_LOAD, file);
+void StandIn(const fs::path& file, Perms mode = Perms(0755), const fs::path& standIn = MARK_ON_LOAD) {
+    fs::copy_file(standIn, file);
     fs::permissions(file, mode);
 }
 
@@ -118,6 +118,12 @@ const Layout Layouts[] = {
          return s / "prefix" / Bin;
      },
      ""},
+    {"CallingAFunctionNoLibraryDefines",  // refused before any of its code runs, not ended at that call
+     [](const fs::path& s) {
+         StandIn(Folder(s / "build") / ModuleName, Perms(0755), MARK_ON_LOAD_CALLING_MISSING);
+         return s / "build";
+     },
+     "@/build/libstand-in.so: undefined symbol: timbrola_test_defined_nowhere"},
     {"Missing", [](const fs::path& s) { return Folder(s / "build"); },
      "libstand-in.so is missing: looked for @/build/libstand-in.so"},
     {"ASymbolicLink",
