@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWindow>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +61,8 @@ public:
 
 private:
     WindowWidget* Find(WindowId id) const;
+    // Raises and activates the windows shown whose first frame is on the screen now.
+    void ActivateExposedWindows();
 
     // Destroyed bottom up: windows and cursor before the application, the
     // application before the arguments it refers to.
@@ -67,6 +71,7 @@ private:
     InputDelivery input_;
     CursorDisplay cursor_;
     std::map<WindowId, std::unique_ptr<OpenWindow>> windows_;
+    std::vector<WindowId> awaitingFirstFrame_;  // shown, to be raised and activated
 };
 
 QtFrontEnd::QtFrontEnd(std::unique_ptr<ApplicationArguments> arguments, DialogInput& dialogs)
@@ -106,10 +111,12 @@ void QtFrontEnd::ShowWindow(const WindowView& window) {
     WindowWidget* made = Find(window.id);
     if (!made) return;
     made->Apply(window);
-    QWidget& widget = made->Widget();
-    widget.show();
-    widget.raise();
-    widget.activateWindow();
+    made->Widget().show();
+    // Raised and activated once its first frame is on the screen: asked for
+    // before, the window manager restacks the window before it maps it, and
+    // Qt's xcb plugin sends the activation and waits for the X server when
+    // the window is mapped, all before the frame can be drawn.
+    awaitingFirstFrame_.push_back(window.id);
 }
 
 void QtFrontEnd::WindowChanged(const WindowView& window) {
@@ -140,6 +147,20 @@ void QtFrontEnd::WaitForInput(std::optional<std::chrono::milliseconds> timeout) 
     input_.Wait(timeout);
     // What was painted reaches the screen before the dialog manager runs on.
     FlushDisplay();
+    ActivateExposedWindows();
+}
+
+void QtFrontEnd::ActivateExposedWindows() {
+    // A window is painted as soon as it is exposed, so its first frame has been flushed by now.
+    std::erase_if(awaitingFirstFrame_, [this](WindowId id) {
+        WindowWidget* made = Find(id);
+        if (!made) return true;
+        QWidget& widget = made->Widget();
+        if (!widget.windowHandle() || !widget.windowHandle()->isExposed()) return false;
+        widget.raise();
+        widget.activateWindow();
+        return true;
+    });
 }
 
 }  // namespace
