@@ -1,10 +1,13 @@
 // Start-up as a user sees it, timed from outside the programs on the X
 // server of DISPLAY: from the process's start to its window mapped and first
 // painted, as the X damage extension reports the window's first drawing.
-// Three programs in turn, 100 rounds, their order rotating each round:
-// Timbrola with its sound files present, Timbrola in an empty folder, and a
-// bare Qt 6 QDialog with the same widgets, size and title (bare_dialog). The
-// medians of the paired ratios are printed beside the median times.
+// Four programs in turn, 100 rounds, their order rotating each round:
+// Timbrola with its sound files present, Timbrola in an empty folder, a bare
+// Qt 6 QDialog with the same widgets, size and title (bare_dialog), and the
+// same dialog loaded from a module as Timbrola loads its desktop module
+// (bare_dialog_from_module, beside bare_dialog): what a program that links no
+// toolkit pays for loading Qt at run time. The medians of the paired ratios
+// are printed beside the median times.
 //
 // Then click to first sample on the real program: XTest clicks on "Oboe"
 // once the window has settled, each heard at a PulseAudio server of our own
@@ -265,11 +268,12 @@ int Run(const fs::path& timbrola, const fs::path& bare, int rounds) {
         {"timbrola, files present", timbrola, false, {}},
         {"timbrola, empty folder", timbrola, true, {}},
         {"bare Qt dialog", bare, false, {}},
+        {"bare dialog from a module", bare.parent_path() / "bare_dialog_from_module", false, {}},
     };
     // One start of each, untimed: the files are made, the caches warm.
     int missed = 0;
     for (int round = -1; round < rounds; ++round) {
-        std::vector<double> times(contenders.size());  // this round's, kept only when all three were seen
+        std::vector<double> times(contenders.size());  // this round's, kept only when all were seen
         bool seen = true;
         for (std::size_t turn = 0; turn < contenders.size() && seen; ++turn) {
             const std::size_t index = (turn + static_cast<std::size_t>(std::max(round, 0))) % contenders.size();
@@ -308,9 +312,12 @@ int Run(const fs::path& timbrola, const fs::path& bare, int rounds) {
     };
     std::printf("Start to first paint on the X server, %d rounds (median):\n", rounds);
     for (const Contender& contender : contenders)
-        std::printf("  %-24s %7.2f ms\n", contender.name, Median(contender.times));
+        std::printf("  %-26s %7.2f ms\n", contender.name, Median(contender.times));
     std::printf("  files present / bare dialog   %.3f  (goal <= 1.03)\n", ratios(contenders[0], contenders[2]));
     std::printf("  empty folder / files present  %.3f  (goal <= 1.05)\n", ratios(contenders[1], contenders[0]));
+    std::printf("  from a module / bare dialog   %.3f  (Qt loaded at run time)\n",
+                ratios(contenders[3], contenders[2]));
+    std::printf("  files present / from a module %.3f\n", ratios(contenders[0], contenders[3]));
 
     // Click to first sample, on the program as installed in the build: its sound server our own.
     PrivateSoundServer server(scratch.Path());
