@@ -7,12 +7,18 @@
 // first sample is loud; the sink's monitor is read in fragments of about a
 // millisecond (a quantum's worth on PipeWire, so that the recorder leaves
 // the quantum alone) and a sample is dated by its fragment's arrival less the
-// samples after it. Then, as before, a press to its return against the
-// sound's length on a PulseAudio sink as a desktop's server makes it (its own
-// format, rewinds allowed), whose monitor misses what it rewinds for.
-// Reports medians in milliseconds.
+// samples after it. Beside the program, by the same recorder and dating,
+// clients with nothing of the program's in them show what any client gets
+// from that server: the plain library's stream asking for the smallest
+// latency, made at the press or made ahead and uncorked at the press, the
+// whole sound written at once and drained; and on PipeWire its own player,
+// pw-cat, started at the press. Then, as before, a press to its return
+// against the sound's length on a PulseAudio sink as a desktop's server makes
+// it (its own format, rewinds allowed), whose monitor misses what it rewinds
+// for. Reports medians in milliseconds.
 #include <benchmark/benchmark.h>
 
+#include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 
 #include <algorithm>
@@ -21,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,6 +37,7 @@
 #include "render/instrument.h"
 #include "render/renderer.h"
 #include "tests/support/bound_phase_table.h"
+#include "tests/support/child_process.h"
 #include "tests/support/null_sink_server.h"
 #include "tests/support/pipewire_server.h"
 #include "tests/support/scratch_directory.h"
@@ -54,11 +62,17 @@ double Milliseconds(Clock::duration duration) {
 
 void NoBell(void*) {}
 
-// 360 ms of 8-bit mono at 22,050 Hz, loud from its first sample to its last, as a plain WAVE file.
-void WriteLoudSound(const char* fileName) {
-    std::vector<char> samples(SoundFrames);
+// 360 ms of 8-bit mono at 22,050 Hz, loud from its first sample to its last.
+std::vector<std::uint8_t> LoudSamples() {
+    std::vector<std::uint8_t> samples(SoundFrames);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<char>((i / 20) % 2 ? 0x30 : 0xD0);
+        samples[i] = (i / 20) % 2 ? 0x30 : 0xD0;
+    return samples;
+}
+
+// The loud sound as a plain WAVE file.
+void WriteLoudSound(const char* fileName) {
+    const std::vector<std::uint8_t> samples = LoudSamples();
     const auto put = [](std::ofstream& out, std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -71,7 +85,7 @@ void WriteLoudSound(const char* fileName) {
         put(out, value, bytes);
     out.write("data", 4);
     put(out, SoundFrames, 4);
-    out.write(samples.data(), static_cast<std::streamsize>(samples.size()));
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
 }
 
 // Reads a sink's monitor on a thread of its own, dating the first and the
@@ -146,23 +160,216 @@ private:
     std::thread reading_;
 };
 
+// A client of the plain library: one connection to the server PULSE_SERVER
+// names, and per sound a stream asking for a latency (the smallest the
+// server grants, unless told), the whole sound written to it at once and
+// drained. Its stream is made at the press; or made ahead, corked, and
+// uncorked at the press; or made ahead and left running, so that the server
+// has settled on its latency before the press (on PipeWire, the graph's
+// quantum has changed), as a client keeping its stream open between sounds.
+class PlainClient {
+public:
+    enum class Stream { MadeAtThePress, MadeAhead, RunningAhead };
+
+    explicit PlainClient(Stream stream, pa_usec_t latency = 0)
+        : stream_(stream), latency_(latency), loop_(pa_threaded_mainloop_new()) {
+        pa_threaded_mainloop_start(loop_);
+        pa_threaded_mainloop_lock(loop_);
+        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "plain client");
+        pa_context_set_state_callback(context_, Signal, loop_);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0) {
+            while (PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
+                   pa_context_get_state(context_) != PA_CONTEXT_READY)
+                pa_threaded_mainloop_wait(loop_);
+        }
+        pa_threaded_mainloop_unlock(loop_);
+    }
+    ~PlainClient() {
+        pa_threaded_mainloop_lock(loop_);
+        if (next_) Close(next_);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        pa_threaded_mainloop_unlock(loop_);
+        pa_threaded_mainloop_stop(loop_);
+        pa_threaded_mainloop_free(loop_);
+    }
+    PlainClient(const PlainClient&) = delete;
+    PlainClient& operator=(const PlainClient&) = delete;
+
+    bool Connected() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
+    // Makes the stream ahead, when it is made ahead, and waits until the
+    // server has it; a running one until the server has played a first
+    // buffer of silence on it.
+    void BeforePress() {
+        if (stream_ == Stream::MadeAtThePress) return;
+        pa_threaded_mainloop_lock(loop_);
+        next_ = Open(stream_ == Stream::MadeAhead);
+        if (next_ && stream_ == Stream::RunningAhead) {
+            underflowed_ = false;
+            pa_stream_set_underflow_callback(next_, Underflowed, this);
+            const std::vector<std::uint8_t> silence(pa_stream_get_buffer_attr(next_)->tlength, Silence);
+            pa_stream_write(next_, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE);
+            while (!underflowed_ && pa_stream_get_state(next_) == PA_STREAM_READY)
+                pa_threaded_mainloop_wait(loop_);
+        }
+        pa_threaded_mainloop_unlock(loop_);
+    }
+    // Plays the samples and returns once the server says they were drained.
+    bool Play(const std::vector<std::uint8_t>& samples) {
+        pa_threaded_mainloop_lock(loop_);
+        pa_stream* stream = stream_ == Stream::MadeAtThePress ? Open(false) : std::exchange(next_, nullptr);
+        bool drained = false;
+        if (stream) {
+            pa_stream_write(stream, samples.data(), samples.size(), nullptr, 0, PA_SEEK_RELATIVE);
+            if (stream_ == Stream::MadeAhead) pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
+            drained = Wait(pa_stream_drain(stream, Succeeded, this));
+            grantedLatency_ = pa_bytes_to_usec(pa_stream_get_buffer_attr(stream)->tlength, &Format);
+            Close(stream);
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        return drained;
+    }
+    // The latency the server granted the last stream.
+    double GrantedLatencyMs() const { return grantedLatency_ / 1000.0; }
+
+private:
+    static constexpr pa_sample_spec Format{PA_SAMPLE_U8, SoundRate, 1};
+
+    static void Signal(pa_context*, void* loop) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    }
+    static void StreamChanged(pa_stream*, void* loop) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    }
+    static void Succeeded(pa_stream*, int success, void* self) {
+        auto& client = *static_cast<PlainClient*>(self);
+        client.succeeded_ = success != 0;
+        pa_threaded_mainloop_signal(client.loop_, 0);
+    }
+    static void Underflowed(pa_stream*, void* self) {
+        auto& client = *static_cast<PlainClient*>(self);
+        client.underflowed_ = true;
+        pa_threaded_mainloop_signal(client.loop_, 0);
+    }
+
+    // Under the loop's lock: a stream ready to be written, or nothing.
+    pa_stream* Open(bool corked) {
+        pa_stream* stream = pa_stream_new(context_, "plain", &Format, nullptr);
+        pa_stream_set_state_callback(stream, StreamChanged, loop_);
+        // Unless told, one frame: the server raises it to the least it grants.
+        const auto length = static_cast<std::uint32_t>(std::max<std::size_t>(pa_usec_to_bytes(latency_, &Format), 1));
+        pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), length, static_cast<std::uint32_t>(-1),
+                              static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1)};
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : 0));
+        if (pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) == 0) {
+            while (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)) && pa_stream_get_state(stream) != PA_STREAM_READY)
+                pa_threaded_mainloop_wait(loop_);
+        }
+        if (pa_stream_get_state(stream) == PA_STREAM_READY) return stream;
+        Close(stream);
+        return nullptr;
+    }
+    void Close(pa_stream* stream) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+    }
+    // Under the loop's lock: whether the operation succeeded.
+    bool Wait(pa_operation* operation) {
+        if (!operation) return false;
+        succeeded_ = false;
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+            pa_threaded_mainloop_wait(loop_);
+        pa_operation_unref(operation);
+        return succeeded_;
+    }
+
+    Stream stream_;
+    pa_usec_t latency_;
+    pa_threaded_mainloop* loop_;
+    pa_context* context_ = nullptr;
+    pa_stream* next_ = nullptr;  // made ahead for the next press
+    bool succeeded_ = false;
+    bool underflowed_ = false;
+    pa_usec_t grantedLatency_ = 0;
+};
+
+// Who presses: the program, or a client with nothing of the program's.
+enum class Client {
+    Program,
+    PlainStreamAtThePress,
+    PlainStreamMadeAhead,
+    PlainStreamMadeAheadAsking100Ms,  // what the program asks of PipeWire
+    PlainStreamRunningAhead,
+    PwCat,
+};
+
+// What a press plays the loud sound with, made before the first press.
+struct Player {
+    std::function<void()> beforePress;  // untimed
+    std::function<bool()> press;        // true when it played
+    std::function<double()> grantedLatencyMs;
+};
+
 // Presses on the server at address, its sink's monitor read at rate in fragments of that many bytes.
-void Presses(benchmark::State& state, const std::string& address, int rate, std::size_t fragment) {
+void Presses(benchmark::State& state, const std::string& address, int rate, std::size_t fragment, Client client) {
     setenv("PULSE_SERVER", address.c_str(), 1);
     MonitorRecorder recorder(address, rate, fragment);
     if (!recorder.Started()) {
         state.SkipWithError("the sink's monitor could not be read");
         return;
     }
-    platform::SoundService sound(NoBell, nullptr);
-    sound.Prepare();
+    std::optional<platform::SoundService> sound;
+    std::optional<PlainClient> plain;
+    const std::vector<std::uint8_t> samples = LoudSamples();
+    Player player;
+    switch (client) {
+    case Client::Program:
+        sound.emplace(NoBell, nullptr);
+        sound->Prepare();
+        player.press = [&] { return sound->PlayFile("loud.wav", 0) != 0; };
+        break;
+    case Client::PlainStreamAtThePress:
+        plain.emplace(PlainClient::Stream::MadeAtThePress);
+        break;
+    case Client::PlainStreamMadeAhead:
+        plain.emplace(PlainClient::Stream::MadeAhead);
+        break;
+    case Client::PlainStreamMadeAheadAsking100Ms:
+        plain.emplace(PlainClient::Stream::MadeAhead, 100 * PA_USEC_PER_MSEC);
+        break;
+    case Client::PlainStreamRunningAhead:
+        plain.emplace(PlainClient::Stream::RunningAhead);
+        break;
+    case Client::PwCat:
+        if (FindProgram("pw-cat").empty()) {
+            state.SkipWithError("pw-cat is not installed (Debian: pipewire-bin)");
+            return;
+        }
+        // The least latency the graph allows; it raises it to its smallest quantum.
+        player.press = [] {
+            return ChildProcess({"pw-cat", "--playback", "--latency=1ms", "loud.wav"}).Wait().code == 0;
+        };
+        break;
+    }
+    if (plain) {
+        if (!plain->Connected()) {
+            state.SkipWithError("the plain client could not connect");
+            return;
+        }
+        player.beforePress = [&] { plain->BeforePress(); };
+        player.press = [&] { return plain->Play(samples); };
+        player.grantedLatencyMs = [&] { return plain->GrantedLatencyMs(); };
+    }
     std::vector<double> toFirst, afterLast, press;
     for (auto _ : state) {
         // Sounds come at the pace of clicks, after the last has left the sink.
         WaitUntil([&] { return recorder.QuietFor(std::chrono::milliseconds(200)); }, std::chrono::seconds(5));
+        if (player.beforePress) player.beforePress();
         recorder.Listen();
         const Clock::time_point start = Clock::now();
-        const bool played = sound.PlayFile("loud.wav", 0);
+        const bool played = player.press();
         const Clock::time_point returned = Clock::now();
         WaitUntil([&] { return recorder.QuietFor(std::chrono::milliseconds(100)); }, std::chrono::seconds(5));
         if (!played || !recorder.First() || !recorder.Last()) {
@@ -179,9 +386,19 @@ void Presses(benchmark::State& state, const std::string& address, int rate, std:
     state.counters["earliest_return_after_last_ms"] = *std::min_element(afterLast.begin(), afterLast.end());
     state.counters["press_ms"] = Median(press);
     state.counters["sound_ms"] = 1000.0 * SoundFrames / SoundRate;
+    if (player.grantedLatencyMs) state.counters["granted_latency_ms"] = player.grantedLatencyMs();
 }
 
-void OnPulseAudio(benchmark::State& state) {
+// Fifteen presses, each timed from its call to its return; on PipeWire at a
+// quantum of 256 and of 1024.
+void FifteenPresses(benchmark::internal::Benchmark* presses) {
+    presses->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+}
+void FifteenPressesAtBothQuanta(benchmark::internal::Benchmark* presses) {
+    FifteenPresses(presses->Arg(256)->Arg(1024));
+}
+
+void OnPulseAudio(benchmark::State& state, Client client) {
     const ScratchDirectory folder;
     WriteLoudSound("loud.wav");
     const NullSinkServer server(folder / "pulse", NullSinkServer::Transport::SharedMemory);
@@ -189,11 +406,13 @@ void OnPulseAudio(benchmark::State& state) {
         state.SkipWithError("no PulseAudio server could be started");
         return;
     }
-    Presses(state, server.Address(), SoundRate, 32);
+    Presses(state, server.Address(), SoundRate, 32, client);
 }
-BENCHMARK(OnPulseAudio)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OnPulseAudio, program, Client::Program)->Apply(FifteenPresses);
+BENCHMARK_CAPTURE(OnPulseAudio, plain_stream_at_the_press, Client::PlainStreamAtThePress)->Apply(FifteenPresses);
+BENCHMARK_CAPTURE(OnPulseAudio, plain_stream_made_ahead, Client::PlainStreamMadeAhead)->Apply(FifteenPresses);
 
-void OnPipeWire(benchmark::State& state) {
+void OnPipeWire(benchmark::State& state, Client client) {
     const ScratchDirectory folder;
     WriteLoudSound("loud.wav");
     if (const std::string why = PipeWireServer::WhyNone(); !why.empty()) {
@@ -208,9 +427,17 @@ void OnPipeWire(benchmark::State& state) {
         return;
     }
     setenv("XDG_RUNTIME_DIR", (folder / "pipewire/run").c_str(), 1);
-    Presses(state, server.Address(), Rate, static_cast<std::size_t>(quantum));
+    Presses(state, server.Address(), Rate, static_cast<std::size_t>(quantum), client);
 }
-BENCHMARK(OnPipeWire)->Arg(256)->Arg(1024)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OnPipeWire, program, Client::Program)->Apply(FifteenPressesAtBothQuanta);
+BENCHMARK_CAPTURE(OnPipeWire, plain_stream_at_the_press, Client::PlainStreamAtThePress)
+    ->Apply(FifteenPressesAtBothQuanta);
+BENCHMARK_CAPTURE(OnPipeWire, plain_stream_made_ahead, Client::PlainStreamMadeAhead)->Apply(FifteenPressesAtBothQuanta);
+BENCHMARK_CAPTURE(OnPipeWire, plain_stream_made_ahead_asking_100ms, Client::PlainStreamMadeAheadAsking100Ms)
+    ->Apply(FifteenPressesAtBothQuanta);
+BENCHMARK_CAPTURE(OnPipeWire, plain_stream_running_ahead, Client::PlainStreamRunningAhead)
+    ->Apply(FifteenPressesAtBothQuanta);
+BENCHMARK_CAPTURE(OnPipeWire, pw_cat, Client::PwCat)->Apply(FifteenPressesAtBothQuanta);
 
 // A press to its return against the sound's length, on a PulseAudio sink as
 // a desktop's and on the tests' one, alternately.
