@@ -7,7 +7,9 @@
 // first sample is loud; the sink's monitor is read in fragments of about a
 // millisecond (a quantum's worth on PipeWire, so that the recorder leaves
 // the quantum alone) and a sample is dated by its fragment's arrival less the
-// samples after it. Beside the program, by the same recorder and dating,
+// samples after it. Each press waits a pseudo-random part of a 1024-frame
+// cycle first, so that it falls at any point of the graph's cycle, as a
+// click does. Beside the program, by the same recorder and dating,
 // clients with nothing of the program's in them show what any client gets
 // from that server: the plain library's stream asking for the smallest
 // latency, made at the press or made ahead and uncorked at the press, the
@@ -29,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,16 +166,14 @@ private:
 // A client of the plain library: one connection to the server PULSE_SERVER
 // names, and per sound a stream asking for a latency (the smallest the
 // server grants, unless told), the whole sound written to it at once and
-// drained. Its stream is made at the press; or made ahead, corked, and
-// uncorked at the press; or made ahead and left running, so that the server
-// has settled on its latency before the press (on PipeWire, the graph's
-// quantum has changed), as a client keeping its stream open between sounds.
+// drained. Its stream is made at the press, or made ahead, corked, and
+// uncorked at the press.
 class PlainClient {
 public:
-    enum class Stream { MadeAtThePress, MadeAhead, RunningAhead };
+    enum class Stream { MadeAtThePress, MadeAhead };
 
     explicit PlainClient(Stream stream, pa_usec_t latency = 0)
-        : stream_(stream), latency_(latency), loop_(pa_threaded_mainloop_new()) {
+        : made_(stream), latency_(latency), loop_(pa_threaded_mainloop_new()) {
         pa_threaded_mainloop_start(loop_);
         pa_threaded_mainloop_lock(loop_);
         context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "plain client");
@@ -197,31 +198,21 @@ public:
     PlainClient& operator=(const PlainClient&) = delete;
 
     bool Connected() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
-    // Makes the stream ahead, when it is made ahead, and waits until the
-    // server has it; a running one until the server has played a first
-    // buffer of silence on it.
+    // Makes the stream ahead, when it is made ahead, and waits until the server has it.
     void BeforePress() {
-        if (stream_ == Stream::MadeAtThePress) return;
+        if (made_ == Stream::MadeAtThePress) return;
         pa_threaded_mainloop_lock(loop_);
-        next_ = Open(stream_ == Stream::MadeAhead);
-        if (next_ && stream_ == Stream::RunningAhead) {
-            underflowed_ = false;
-            pa_stream_set_underflow_callback(next_, Underflowed, this);
-            const std::vector<std::uint8_t> silence(pa_stream_get_buffer_attr(next_)->tlength, Silence);
-            pa_stream_write(next_, silence.data(), silence.size(), nullptr, 0, PA_SEEK_RELATIVE);
-            while (!underflowed_ && pa_stream_get_state(next_) == PA_STREAM_READY)
-                pa_threaded_mainloop_wait(loop_);
-        }
+        next_ = Open(true);
         pa_threaded_mainloop_unlock(loop_);
     }
     // Plays the samples and returns once the server says they were drained.
     bool Play(const std::vector<std::uint8_t>& samples) {
         pa_threaded_mainloop_lock(loop_);
-        pa_stream* stream = stream_ == Stream::MadeAtThePress ? Open(false) : std::exchange(next_, nullptr);
+        pa_stream* stream = made_ == Stream::MadeAtThePress ? Open(false) : std::exchange(next_, nullptr);
         bool drained = false;
         if (stream) {
             pa_stream_write(stream, samples.data(), samples.size(), nullptr, 0, PA_SEEK_RELATIVE);
-            if (stream_ == Stream::MadeAhead) pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
+            if (made_ == Stream::MadeAhead) pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
             drained = Wait(pa_stream_drain(stream, Succeeded, this));
             grantedLatency_ = pa_bytes_to_usec(pa_stream_get_buffer_attr(stream)->tlength, &Format);
             Close(stream);
@@ -246,11 +237,6 @@ private:
         client.succeeded_ = success != 0;
         pa_threaded_mainloop_signal(client.loop_, 0);
     }
-    static void Underflowed(pa_stream*, void* self) {
-        auto& client = *static_cast<PlainClient*>(self);
-        client.underflowed_ = true;
-        pa_threaded_mainloop_signal(client.loop_, 0);
-    }
 
     // Under the loop's lock: a stream ready to be written, or nothing.
     pa_stream* Open(bool corked) {
@@ -271,7 +257,6 @@ private:
     }
     void Close(pa_stream* stream) {
         pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
     }
@@ -285,13 +270,12 @@ private:
         return succeeded_;
     }
 
-    Stream stream_;
+    Stream made_;
     pa_usec_t latency_;
     pa_threaded_mainloop* loop_;
     pa_context* context_ = nullptr;
     pa_stream* next_ = nullptr;  // made ahead for the next press
     bool succeeded_ = false;
-    bool underflowed_ = false;
     pa_usec_t grantedLatency_ = 0;
 };
 
@@ -301,7 +285,6 @@ enum class Client {
     PlainStreamAtThePress,
     PlainStreamMadeAhead,
     PlainStreamMadeAheadAsking100Ms,  // what the program asks of PipeWire
-    PlainStreamRunningAhead,
     PwCat,
 };
 
@@ -339,9 +322,6 @@ void Presses(benchmark::State& state, const std::string& address, int rate, std:
     case Client::PlainStreamMadeAheadAsking100Ms:
         plain.emplace(PlainClient::Stream::MadeAhead, 100 * PA_USEC_PER_MSEC);
         break;
-    case Client::PlainStreamRunningAhead:
-        plain.emplace(PlainClient::Stream::RunningAhead);
-        break;
     case Client::PwCat:
         if (FindProgram("pw-cat").empty()) {
             state.SkipWithError("pw-cat is not installed (Debian: pipewire-bin)");
@@ -363,10 +343,16 @@ void Presses(benchmark::State& state, const std::string& address, int rate, std:
         player.grantedLatencyMs = [&] { return plain->GrantedLatencyMs(); };
     }
     std::vector<double> toFirst, afterLast, press;
+    // A click comes at any point of the graph's cycle (1024 frames at 48 kHz
+    // at most): never in step with it, as a press right after the stream
+    // opened ahead became ready would be.
+    std::minstd_rand clicks;
+    std::uniform_int_distribution<int> inCycle(0, 1024 * 1'000'000 / 48000);
     for (auto _ : state) {
+        if (player.beforePress) player.beforePress();
         // Sounds come at the pace of clicks, after the last has left the sink.
         WaitUntil([&] { return recorder.QuietFor(std::chrono::milliseconds(200)); }, std::chrono::seconds(5));
-        if (player.beforePress) player.beforePress();
+        std::this_thread::sleep_for(std::chrono::microseconds(inCycle(clicks)));
         recorder.Listen();
         const Clock::time_point start = Clock::now();
         const bool played = player.press();
@@ -434,8 +420,6 @@ BENCHMARK_CAPTURE(OnPipeWire, plain_stream_at_the_press, Client::PlainStreamAtTh
     ->Apply(FifteenPressesAtBothQuanta);
 BENCHMARK_CAPTURE(OnPipeWire, plain_stream_made_ahead, Client::PlainStreamMadeAhead)->Apply(FifteenPressesAtBothQuanta);
 BENCHMARK_CAPTURE(OnPipeWire, plain_stream_made_ahead_asking_100ms, Client::PlainStreamMadeAheadAsking100Ms)
-    ->Apply(FifteenPressesAtBothQuanta);
-BENCHMARK_CAPTURE(OnPipeWire, plain_stream_running_ahead, Client::PlainStreamRunningAhead)
     ->Apply(FifteenPressesAtBothQuanta);
 BENCHMARK_CAPTURE(OnPipeWire, pw_cat, Client::PwCat)->Apply(FifteenPressesAtBothQuanta);
 
