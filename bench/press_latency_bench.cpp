@@ -13,7 +13,9 @@
 // clients with nothing of the program's in them show what any client gets
 // from that server: the plain library's stream asking for the smallest
 // latency, made at the press or made ahead and uncorked at the press, the
-// whole sound written at once and drained; and on PipeWire its own player,
+// whole sound written at once and drained; on PipeWire also one asking for
+// what the program asks, made ahead, alone and beside a stream of silence
+// that holds the graph in short quanta all along; and PipeWire's own player,
 // pw-cat, started at the press. Then, as before, a press to its return
 // against the sound's length on a PulseAudio sink as a desktop's server makes
 // it (its own format, rewinds allowed), whose monitor misses what it rewinds
@@ -279,12 +281,50 @@ private:
     pa_usec_t grantedLatency_ = 0;
 };
 
+// Silence played on a stream of its own asking for the smallest latency, from
+// construction to destruction: on PipeWire the graph runs in short quanta
+// all that time, as a client keeping a low-latency stream open would make it.
+class ShortQuantumHolder {
+public:
+    explicit ShortQuantumHolder(const std::string& address) {
+        const pa_sample_spec format{PA_SAMPLE_U8, SoundRate, 1};
+        pa_buffer_attr buffering{static_cast<std::uint32_t>(-1), 1, static_cast<std::uint32_t>(-1),
+                                 static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1)};
+        int error = 0;
+        player_ = pa_simple_new(address.c_str(), "press_latency_bench", PA_STREAM_PLAYBACK, nullptr, "short quantum",
+                                &format, nullptr, &buffering, &error);
+        if (player_) playing_ = std::thread(&ShortQuantumHolder::Play, this);
+    }
+    ~ShortQuantumHolder() {
+        stopping_ = true;
+        if (playing_.joinable()) playing_.join();
+        if (player_) pa_simple_free(player_);
+    }
+    ShortQuantumHolder(const ShortQuantumHolder&) = delete;
+    ShortQuantumHolder& operator=(const ShortQuantumHolder&) = delete;
+
+    bool Started() const { return player_ != nullptr; }
+
+private:
+    void Play() {
+        const std::vector<std::uint8_t> silence(64, Silence);
+        int error = 0;
+        while (!stopping_ && pa_simple_write(player_, silence.data(), silence.size(), &error) == 0) {
+        }
+    }
+
+    pa_simple* player_ = nullptr;
+    std::atomic<bool> stopping_{false};
+    std::thread playing_;
+};
+
 // Who presses: the program, or a client with nothing of the program's.
 enum class Client {
     Program,
     PlainStreamAtThePress,
     PlainStreamMadeAhead,
-    PlainStreamMadeAheadAsking100Ms,  // what the program asks of PipeWire
+    PlainStreamMadeAheadAsking100Ms,                 // what the program asks of PipeWire
+    PlainStreamMadeAheadAsking100MsInAShortQuantum,  // the graph held in short quanta all along
     PwCat,
 };
 
@@ -305,6 +345,7 @@ void Presses(benchmark::State& state, const std::string& address, int rate, std:
     }
     std::optional<platform::SoundService> sound;
     std::optional<PlainClient> plain;
+    std::optional<ShortQuantumHolder> holder;
     const std::vector<std::uint8_t> samples = LoudSamples();
     Player player;
     switch (client) {
@@ -320,6 +361,14 @@ void Presses(benchmark::State& state, const std::string& address, int rate, std:
         plain.emplace(PlainClient::Stream::MadeAhead);
         break;
     case Client::PlainStreamMadeAheadAsking100Ms:
+        plain.emplace(PlainClient::Stream::MadeAhead, 100 * PA_USEC_PER_MSEC);
+        break;
+    case Client::PlainStreamMadeAheadAsking100MsInAShortQuantum:
+        holder.emplace(address);
+        if (!holder->Started()) {
+            state.SkipWithError("the short quantum could not be held");
+            return;
+        }
         plain.emplace(PlainClient::Stream::MadeAhead, 100 * PA_USEC_PER_MSEC);
         break;
     case Client::PwCat:
@@ -420,6 +469,9 @@ BENCHMARK_CAPTURE(OnPipeWire, plain_stream_at_the_press, Client::PlainStreamAtTh
     ->Apply(FifteenPressesAtBothQuanta);
 BENCHMARK_CAPTURE(OnPipeWire, plain_stream_made_ahead, Client::PlainStreamMadeAhead)->Apply(FifteenPressesAtBothQuanta);
 BENCHMARK_CAPTURE(OnPipeWire, plain_stream_made_ahead_asking_100ms, Client::PlainStreamMadeAheadAsking100Ms)
+    ->Apply(FifteenPressesAtBothQuanta);
+BENCHMARK_CAPTURE(OnPipeWire, plain_stream_made_ahead_asking_100ms_in_a_short_quantum,
+                  Client::PlainStreamMadeAheadAsking100MsInAShortQuantum)
     ->Apply(FifteenPressesAtBothQuanta);
 BENCHMARK_CAPTURE(OnPipeWire, pw_cat, Client::PwCat)->Apply(FifteenPressesAtBothQuanta);
 
