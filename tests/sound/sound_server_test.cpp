@@ -605,9 +605,13 @@ TEST_F(DesktopSinkTest, APressReturnsFalseSoonWhenTheServerGoesAwayMidSound) {
 
 // PipeWire, as Debian's desktop runs it, speaking PulseAudio's protocol
 // through pipewire-pulse; its graph in the sound files' rate, so the sink
-// hears every sample unchanged, in quanta of 256 frames or 1024 (a
-// desktop's default) unless a stream asks for less. The recorder asks for a
-// latency that leaves the quantum alone.
+// hears every sample unchanged, starting at a quantum of 256 frames or 1024
+// (a desktop's default). The streams' latencies set the quantum while they
+// run: the recorder's 100 ms raises it to 2048 frames at this rate, and the
+// sound service's stream lowers it to 512 while a sound plays. (Held at 256
+// frames of this rate, the graph itself drops cycles when the machine is
+// busy.) What a press waits for at a desktop's quantum is measured by the
+// press latency benchmark, at 48 kHz.
 class PipeWireTest : public SoundServerTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
