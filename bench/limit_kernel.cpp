@@ -1,8 +1,11 @@
-// The limit kernel (bench/limit_kernel.h), compiled for each vector unit as
-// the renderer's vector kernel is.
+// The limit kernel and the floor kernel (bench/limit_kernel.h), compiled for
+// each vector unit as the renderer's vector kernel is.
 #include "bench/limit_kernel.h"
 
+#include <utility>
+
 #include "render/vector_lanes.h"
+#include "render/vector_phase.h"
 #if defined(__aarch64__)
 #include "render/vector_sine_advsimd.h"
 #else
@@ -22,6 +25,94 @@ inline Lanes MultiplyAdd(Lanes a, Lanes b, Lanes c) {
 #else
     return FusedMultiplyAdd(a, b, c);
 #endif
+}
+
+// Groups of Width partials that hold a sound's partials, at most.
+constexpr int MaxGroups = FloorKernelWork::PartialStride / Width;
+
+// The floor kernel over one sound of Groups groups, from phases, which it
+// steps through the sound: a block of samples at a time, as the vector
+// kernel takes them. First, sample by sample, each sounding group's terms
+// and every phase one step on; then, a vector's width of samples at a time,
+// the terms transposed and summed in partial order.
+template <int Groups>
+void SumSound(const FloorKernelWork::Sound& sound, double* phases, double* sums) {
+    constexpr int Block = FloorKernelWork::BlockSamples;
+    constexpr int QuadsPerGroup = Width / 4;
+    Lanes phase[Groups];
+    Lanes step[Groups] = {};
+    Lanes amplitude[Groups];
+    for (int g = 0; g < Groups; ++g) {
+        __builtin_memcpy(&phase[g], phases + g * Width, sizeof(Lanes));
+        __builtin_memcpy(&amplitude[g], sound.amplitude + g * Width, sizeof(Lanes));
+    }
+    const int lastGroupPartials = sound.partialCount - (Groups - 1) * Width;
+    int millisecond = -1;
+    int32_t nextMillisecond = 0;
+    Lanes terms[Groups][Block];
+    for (int32_t i = 0; i < sound.sampleCount; i += Block) {
+        const int count = sound.sampleCount - i < Block ? static_cast<int>(sound.sampleCount - i) : Block;
+        const uint32_t quads = sound.soundingQuads[static_cast<size_t>(i / Block)];
+        bool sounding[Groups];
+        for (int g = 0; g < Groups; ++g) {
+            sounding[g] = ((quads >> (g * QuadsPerGroup)) & ((1u << QuadsPerGroup) - 1)) != 0;
+        }
+#pragma GCC unroll 8
+        for (int slot = 0; slot < count; ++slot) {
+            if (i + slot == nextMillisecond) {
+                ++millisecond;
+                nextMillisecond = sound.millisecondBegin[static_cast<size_t>(millisecond) + 1];
+                const double* steps = sound.step.data() + millisecond * FloorKernelWork::PartialStride;
+                for (int g = 0; g < Groups; ++g) {
+                    __builtin_memcpy(&step[g], steps + g * Width, sizeof(Lanes));
+                }
+            }
+#pragma GCC unroll 6
+            for (int g = 0; g < Groups; ++g) {
+                if (sounding[g]) [[likely]] {
+                    terms[g][slot] = Sine(phase[g]) * amplitude[g];
+                }
+                phase[g] = StepPhase(phase[g], step[g]);
+            }
+        }
+        for (int g = 0; g < Groups; ++g) {
+            for (int slot = count; slot % Width != 0; ++slot) {
+                terms[g][slot] = Lanes{};
+            }
+        }
+        for (int first = 0; first < count; first += Width) {
+            Lanes sum = {};
+#pragma GCC unroll 6
+            for (int g = 0; g < Groups; ++g) {
+                if (!sounding[g]) {
+                    continue;
+                }
+                Lanes transposed[Width];
+                Transpose(terms[g] + first, transposed);
+                const int partials = g == Groups - 1 ? lastGroupPartials : Width;
+#pragma GCC unroll 8
+                for (int l = 0; l < Width; ++l) {
+                    if (l < partials) {
+                        sum = sum + transposed[l];
+                    }
+                }
+            }
+            __builtin_memcpy(sums + sound.first + i + first, &sum, sizeof sum);
+        }
+    }
+    for (int g = 0; g < Groups; ++g) {
+        __builtin_memcpy(phases + g * Width, &phase[g], sizeof(Lanes));
+    }
+}
+
+// SumSound for a group count known only at run time: Counts are 0 to
+// MaxGroups - 1.
+template <int... Counts>
+void SumSound(int groups, std::integer_sequence<int, Counts...>, const FloorKernelWork::Sound& sound, double* phases,
+              double* sums) {
+    using Summer = void (*)(const FloorKernelWork::Sound&, double*, double*);
+    static constexpr Summer summers[] = {&SumSound<Counts + 1>...};
+    summers[groups - 1](sound, phases, sums);
 }
 
 }  // namespace
@@ -52,6 +143,14 @@ void LimitSums(const LimitWork& work, double* sums) {
                 __builtin_memcpy(sums + millisecond.first + a * Width, &sum[a], sizeof sum[a]);
             }
         }
+    }
+}
+
+void FloorKernelSums(const FloorKernelWork& work, double* sums) {
+    double phases[FloorKernelWork::PartialStride] = {};
+    for (const FloorKernelWork::Sound& sound : work.sounds) {
+        const int groups = (sound.partialCount + Width - 1) / Width;
+        SumSound(groups, std::make_integer_sequence<int, MaxGroups>{}, sound, phases, sums);
     }
 }
 

@@ -32,12 +32,42 @@ struct LimitWork {
 // to a vector beyond are overwritten.
 using LimitKernel = void (*)(const LimitWork& work, double* sums);
 
+// The work of the floor kernel: all that exact bytes cannot do without, in
+// the vector kernel's layout, and nothing else. Each partial's phase chain,
+// stepped sample by sample with the kernel's own add-and-wrap, a partial to
+// each lane; the vector sine of each sounding group's phases; each term
+// weighted; the terms transposed and summed in partial order. No envelope is
+// looked up (the steps of each millisecond are given, the amplitudes held
+// constant), no byte written, nothing guarded.
+struct FloorKernelWork {
+    static constexpr int PartialStride = 24;  // partials of each row, padded for every unit's lanes
+    static constexpr int BlockSamples = 64;   // samples of each sounding mask
+    struct Sound {
+        int32_t first = 0;  // its first sample in sums
+        int32_t sampleCount = 0;
+        int partialCount = 0;
+        std::vector<int32_t> millisecondBegin;  // first sample of each millisecond, then sampleCount
+        std::vector<double> step;               // PartialStride steps per millisecond, 0 past the last partial
+        double amplitude[PartialStride] = {};   // each partial's, 0 past the last
+        // Of each block of BlockSamples samples: bit q set where a partial of
+        // 4q to 4q + 3 sounds in it.
+        std::vector<uint32_t> soundingQuads;
+    };
+    std::vector<Sound> sounds;  // in turn, each continuing the phases the one before left
+    int32_t sampleCount = 0;    // sums holds this many, and a vector beyond
+};
+
+using FloorKernel = void (*)(const FloorKernelWork& work, double* sums);
+
 namespace kernel_avx2 {
 void LimitSums(const LimitWork& work, double* sums);
-}
+void FloorKernelSums(const FloorKernelWork& work, double* sums);
+}  // namespace kernel_avx2
 namespace kernel_avx512 {
 void LimitSums(const LimitWork& work, double* sums);
-}
+void FloorKernelSums(const FloorKernelWork& work, double* sums);
+}  // namespace kernel_avx512
 namespace kernel_advsimd {
 void LimitSums(const LimitWork& work, double* sums);
-}
+void FloorKernelSums(const FloorKernelWork& work, double* sums);
+}  // namespace kernel_advsimd

@@ -3,8 +3,9 @@
 // this CPU runs and on the exact path, each repetition from an all-zero
 // phase table; the plain per-sample renderer; the preparation of the three
 // WAVE files; the floor of the exact path, one sin() and one multiply-add
-// per sounding partial-sample, one partial at a time; and the limit kernel
-// (bench/limit_kernel.h), the vector unit's own limit on the same work. The
+// per sounding partial-sample, one partial at a time; the limit kernel
+// (bench/limit_kernel.h), the vector unit's own limit on the same work; and
+// the floor kernel, all that exact bytes cannot do without and no more. The
 // closing lines give the ratios from rounds that run them all in turn, with
 // what each step of the vector kernel costs (the kernel whole against the
 // kernel without it), and, when csound is on
@@ -212,17 +213,66 @@ LimitWork LimitWorkOf(const std::vector<int>& positions) {
     return work;
 }
 
+// The floor kernel's work for the instruments at the positions, rendered one
+// after another: each millisecond's steps, each partial's amplitude held at
+// the largest its envelope reaches, and which partials sound in each block.
+FloorKernelWork FloorKernelWorkOf(const std::vector<int>& positions) {
+    constexpr int Stride = FloorKernelWork::PartialStride;
+    FloorKernelWork work;
+    for (const int position : positions) {
+        const Instrument instrument = Instruments[position];
+        FloorKernelWork::Sound sound;
+        sound.first = work.sampleCount;
+        sound.sampleCount = WaveSampleCount(instrument.duration);
+        sound.partialCount = instrument.partialCount;
+        sound.soundingQuads.resize(static_cast<size_t>(sound.sampleCount / FloorKernelWork::BlockSamples + 1));
+        for (int32_t n = 0; n < sound.sampleCount; ++n) {
+            const int16_t t = ReferenceSampleTime(n);
+            const bool starts = n == 0 || ReferenceSampleTime(n - 1) != t;
+            if (starts) {
+                sound.millisecondBegin.push_back(n);
+                sound.step.resize(sound.step.size() + Stride);
+            }
+            for (int k = 0; k < instrument.partialCount; ++k) {
+                const Partial& partial = instrument.partials[k];
+                const double a = ReferenceEnvelopeValue(partial.ampPoints, partial.ampPointCount, t);
+                if (starts) {
+                    const double f = ReferenceEnvelopeValue(partial.freqPoints, partial.freqPointCount, t);
+                    sound.step[sound.step.size() - Stride + static_cast<size_t>(k)] = f * PhaseStepPerHertz;
+                }
+                sound.amplitude[k] = std::max(sound.amplitude[k], std::abs(a));
+                if (a != 0.0) {
+                    sound.soundingQuads[static_cast<size_t>(n / FloorKernelWork::BlockSamples)] |= 1u << (k / 4);
+                }
+            }
+        }
+        sound.millisecondBegin.push_back(sound.sampleCount);
+        work.sampleCount += sound.sampleCount;
+        work.sounds.push_back(std::move(sound));
+    }
+    return work;
+}
+
+// The limit and floor kernels built for the vector unit of a path.
+struct BenchKernels {
+    LimitKernel limit = nullptr;
+    FloorKernel floor = nullptr;
+};
+BenchKernels KernelsOf(RenderPath path) {
+    switch (path) {
+#define TIMBROLA_KERNELS_OF(unit, unitPath) \
+    case RenderPath::unitPath:              \
+        return {unit::LimitSums, unit::FloorKernelSums};
+        TIMBROLA_BUILT_VECTOR_UNITS(TIMBROLA_KERNELS_OF)
+#undef TIMBROLA_KERNELS_OF
+    default:
+        return {};
+    }
+}
+
 // The limit kernel built for the vector unit of a path.
 LimitKernel LimitKernelOf(RenderPath path) {
-    switch (path) {
-#define TIMBROLA_LIMIT_KERNEL_OF(unit, unitPath) \
-    case RenderPath::unitPath:                   \
-        return unit::LimitSums;
-        TIMBROLA_BUILT_VECTOR_UNITS(TIMBROLA_LIMIT_KERNEL_OF)
-#undef TIMBROLA_LIMIT_KERNEL_OF
-    default:
-        return nullptr;
-    }
+    return KernelsOf(path).limit;
 }
 
 // Room for the limit kernel's sums of the work: it writes up to a vector past them.
@@ -278,6 +328,8 @@ struct FastestRounds {
     double plain = 0.0;
     double limit = 0.0;                      // the limit kernel for the vector path's unit
     double avx2Limit = 0.0;                  // the limit kernel for AVX2
+    double floorKernel = 0.0;                // the floor kernel for the vector path's unit
+    double avx2FloorKernel = 0.0;            // the floor kernel for AVX2
     double without[MeasuredStepCount] = {};  // the vector path without each measured step
     int64_t rounds = 0;
 };
@@ -307,7 +359,9 @@ auto Without(KernelStep step) {
 void BM_AllThreeInterleaved(benchmark::State& state) {
     const LimitKernel limit = LimitKernelOf(Fastest);
     const LimitKernel avx2Limit = LimitKernelOf(Avx2Only);
-    if (limit == nullptr || avx2Limit == nullptr) {
+    const FloorKernel floorKernel = KernelsOf(Fastest).floor;
+    const FloorKernel avx2FloorKernel = KernelsOf(Avx2Only).floor;
+    if (limit == nullptr || avx2Limit == nullptr || floorKernel == nullptr || avx2FloorKernel == nullptr) {
         state.SkipWithError("this CPU runs no vector path");
         return;
     }
@@ -317,8 +371,10 @@ void BM_AllThreeInterleaved(benchmark::State& state) {
     std::vector<std::vector<double>> sums = FloorSums(positions);
     const LimitWork limitWork = LimitWorkOf(positions);
     std::vector<double> limitSums = LimitSumBuffer(limitWork);
+    const FloorKernelWork floorKernelWork = FloorKernelWorkOf(positions);
+    std::vector<double> floorKernelSums(static_cast<size_t>(floorKernelWork.sampleCount) + 8);
     const double none = std::numeric_limits<double>::infinity();
-    FastestRounds fastest{none, none, none, none, none, none, none, {}, 0};
+    FastestRounds fastest{none, none, none, none, none, none, none, none, none, {}, 0};
     std::fill(std::begin(fastest.without), std::end(fastest.without), none);
     const auto keep = [](double& best, auto&& work) {
         work();
@@ -329,14 +385,21 @@ void BM_AllThreeInterleaved(benchmark::State& state) {
         benchmark::DoNotOptimize(limitSums.data());
         benchmark::ClobberMemory();
     };
+    const auto runFloorKernel = [&](FloorKernel kernel) {
+        kernel(floorKernelWork, floorKernelSums.data());
+        benchmark::DoNotOptimize(floorKernelSums.data());
+        benchmark::ClobberMemory();
+    };
     for (auto _ : state) {
         keep(fastest.vector, [&] { RenderInARow(positions, buffers, OnPath(Fastest)); });
         keep(fastest.limit, [&] { runLimit(limit); });
+        keep(fastest.floorKernel, [&] { runFloorKernel(floorKernel); });
         for (int s = 0; s < MeasuredStepCount; ++s) {
             keep(fastest.without[s], [&] { RenderInARow(positions, buffers, Without(MeasuredSteps[s].step)); });
         }
         keep(fastest.avx2Only, [&] { RenderInARow(positions, buffers, OnPath(Avx2Only)); });
         keep(fastest.avx2Limit, [&] { runLimit(avx2Limit); });
+        keep(fastest.avx2FloorKernel, [&] { runFloorKernel(avx2FloorKernel); });
         keep(fastest.exact, [&] { RenderInARow(positions, buffers, OnPath(RenderPath::Exact)); });
         keep(fastest.floor, [&] { SumSoundingSamples(work, sums); });
         keep(fastest.plain, [&] { RenderInARow(positions, buffers, ReferenceRender); });
@@ -446,6 +509,11 @@ int main(int argc, char** argv) {
         std::printf(
             "vector / limit kernel: %.2f (goal at most 2.0); AVX2 only / AVX2 limit kernel: %.2f (goal at most 2.5)\n",
             f.vector / f.limit, f.avx2Only / f.avx2Limit);
+        std::printf(
+            "floor kernel (%s: exact phase chains, sines, weights, transposes, sums in partial order; nothing "
+            "else) %.1f us = %.2f x limit; for AVX2 %.1f us = %.2f x its limit; vector / floor kernel %.2f\n",
+            RenderPathName(Fastest), f.floorKernel, f.floorKernel / f.limit, f.avx2FloorKernel,
+            f.avx2FloorKernel / f.avx2Limit, f.vector / f.floorKernel);
         std::printf("exact / floor: %.3f (goal at most 1.15)\n", f.exact / f.floor);
         PrintStepCosts(f);
         std::printf("vector / exact: %.3f, vector / floor: %.3f, AVX2 only / exact: %.3f\n", f.vector / f.exact,

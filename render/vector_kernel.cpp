@@ -39,6 +39,7 @@
 #include "render/vector_kernel.h"
 #include "render/vector_kernel_testing.h"
 #include "render/vector_lanes.h"
+#include "render/vector_phase.h"
 #if defined(__aarch64__)
 #include "render/vector_sine_advsimd.h"
 #else
@@ -82,23 +83,14 @@ struct StretchWork {
     Lanes phase[MaxGroups][VectorStretchCapacity];    // each sample's phases, kept only to take samples again
 };
 
-// Step the phases, as synthesis::Advance does: phase + step, less two pi
-// where that reaches two pi. The comparison and the subtraction both start
-// from the sum, so that each step of a phase's serial chain waits for one
-// addition, one of them and a blend.
-template <KernelStep Without = KernelStep::None>
-inline Lanes StepPhase(Lanes phase, Lanes step) {
-    const Lanes stepped = phase + step;
+// Step the phases (render/vector_phase.h), with no wrap when that is the
+// step left out.
+template <KernelStep Without>
+inline Lanes StepPhaseWithout(Lanes phase, Lanes step) {
     if constexpr (Without == KernelStep::Wrap) {
-        return stepped;
+        return phase + step;
     }
-    Lanes wrapped = stepped - TwoPi;
-#if defined(__x86_64__)
-    // Computed on its own: folded into a subtraction under the comparison's
-    // mask, as the compiler would, it adds its latency to the chain's.
-    asm("" : "+v"(wrapped));
-#endif
-    return stepped >= TwoPi ? wrapped : stepped;
+    return StepPhase(phase, step);
 }
 
 // Weight the sines by their partials' amplitudes: the terms.
@@ -226,7 +218,7 @@ template <int Groups, typename Steps>
         if (Sounds(Steps::Without) && work.sounding[g]) [[likely]] {
             terms[g][slot] = Weight(steps.Sine(o.phase[g]), o.amplitude[g]);
         }
-        o.phase[g] = StepPhase<Steps::Without>(o.phase[g], o.step[g]);
+        o.phase[g] = StepPhaseWithout<Steps::Without>(o.phase[g], o.step[g]);
     }
 }
 
