@@ -253,6 +253,35 @@ FloorKernelWork FloorKernelWorkOf(const std::vector<int>& positions) {
     return work;
 }
 
+// Vector sines the floor kernel takes of the work with lanes to a vector:
+// one for each sample of a block and each group of lanes a partial of which
+// sounds in the block.
+int64_t FloorKernelSines(const FloorKernelWork& work, int lanes) {
+    constexpr int Block = FloorKernelWork::BlockSamples;
+    const int quadsPerGroup = lanes / 4;
+    int64_t sines = 0;
+    for (const FloorKernelWork::Sound& sound : work.sounds) {
+        for (int32_t i = 0; i < sound.sampleCount; i += Block) {
+            const uint32_t quads = sound.soundingQuads[static_cast<size_t>(i / Block)];
+            int groups = 0;
+            for (int q = 0; q < FloorKernelWork::PartialStride / 4; q += quadsPerGroup) {
+                groups += ((quads >> q) & ((1u << quadsPerGroup) - 1)) != 0 ? 1 : 0;
+            }
+            sines += int64_t{groups} * std::min(Block, sound.sampleCount - i);
+        }
+    }
+    return sines;
+}
+
+// Vector sines the limit kernel takes of the work with lanes to a vector.
+int64_t LimitKernelSines(const LimitWork& work, int lanes) {
+    int64_t sines = 0;
+    for (const LimitWork::Millisecond& millisecond : work.milliseconds) {
+        sines += int64_t{millisecond.partials} * ((millisecond.count + lanes - 1) / lanes);
+    }
+    return sines;
+}
+
 // The limit and floor kernels built for the vector unit of a path.
 struct BenchKernels {
     LimitKernel limit = nullptr;
@@ -514,6 +543,16 @@ int main(int argc, char** argv) {
             "else) %.1f us = %.2f x limit; for AVX2 %.1f us = %.2f x its limit; vector / floor kernel %.2f\n",
             RenderPathName(Fastest), f.floorKernel, f.floorKernel / f.limit, f.avx2FloorKernel,
             f.avx2FloorKernel / f.avx2Limit, f.vector / f.floorKernel);
+        const int lanes = Fastest == RenderPath::Avx512 ? 8 : 4;
+        const int64_t floorSines = FloorKernelSines(FloorKernelWorkOf(Positions(AllThree)), lanes);
+        const int64_t limitSines = LimitKernelSines(LimitWorkOf(Positions(AllThree)), lanes);
+        std::printf(
+            "vector sines of %d lanes: floor kernel %lld, limit kernel %lld (%.2f x); at the limit kernel's time "
+            "for each, the floor kernel's take %.1f us = %.2f x limit\n",
+            lanes, static_cast<long long>(floorSines), static_cast<long long>(limitSines),
+            static_cast<double>(floorSines) / static_cast<double>(limitSines),
+            f.limit * static_cast<double>(floorSines) / static_cast<double>(limitSines),
+            static_cast<double>(floorSines) / static_cast<double>(limitSines));
         std::printf("exact / floor: %.3f (goal at most 1.15)\n", f.exact / f.floor);
         PrintStepCosts(f);
         std::printf("vector / exact: %.3f, vector / floor: %.3f, AVX2 only / exact: %.3f\n", f.vector / f.exact,
