@@ -329,6 +329,44 @@ double LimitKernelMiss(LimitKernel kernel, const std::vector<int>& positions) {
     return miss / largest;
 }
 
+// How far the floor kernel's sums lie, at most, over the largest sum, from
+// the same work done a partial and a sample at a time with sin(): that it
+// does all of it. A group of lanes partials to a vector is silent in a block
+// where the floor kernel takes none of its sines.
+double FloorKernelMiss(FloorKernel kernel, const FloorKernelWork& work, int lanes) {
+    constexpr int Block = FloorKernelWork::BlockSamples;
+    std::vector<double> sums(static_cast<size_t>(work.sampleCount) + 8);
+    kernel(work, sums.data());
+    double phases[FloorKernelWork::PartialStride] = {};
+    double largest = 0.0;
+    double miss = 0.0;
+    for (const FloorKernelWork::Sound& sound : work.sounds) {
+        size_t millisecond = 0;
+        for (int32_t n = 0; n < sound.sampleCount; ++n) {
+            if (n == sound.millisecondBegin[millisecond + 1]) {
+                ++millisecond;
+            }
+            const uint32_t quads = sound.soundingQuads[static_cast<size_t>(n / Block)];
+            double sum = 0.0;
+            for (int k = 0; k < sound.partialCount; ++k) {
+                const int group = k / lanes;
+                const uint32_t groupQuads = (quads >> (group * lanes / 4)) & ((1u << (lanes / 4)) - 1);
+                if (groupQuads != 0) {
+                    sum = sum + std::sin(phases[k]) * sound.amplitude[k];
+                }
+                phases[k] =
+                    phases[k] + sound.step[millisecond * FloorKernelWork::PartialStride + static_cast<size_t>(k)];
+                if (phases[k] >= TwoPi) {
+                    phases[k] = phases[k] - TwoPi;
+                }
+            }
+            largest = std::max(largest, std::abs(sum));
+            miss = std::max(miss, std::abs(sum - sums[static_cast<size_t>(sound.first + n)]));
+        }
+    }
+    return miss / largest;
+}
+
 // The steps of the vector kernel measured by leaving each out, with the
 // names the closing table gives them.
 struct MeasuredStep {
@@ -544,7 +582,10 @@ int main(int argc, char** argv) {
             RenderPathName(Fastest), f.floorKernel, f.floorKernel / f.limit, f.avx2FloorKernel,
             f.avx2FloorKernel / f.avx2Limit, f.vector / f.floorKernel);
         const int lanes = Fastest == RenderPath::Avx512 ? 8 : 4;
-        const int64_t floorSines = FloorKernelSines(FloorKernelWorkOf(Positions(AllThree)), lanes);
+        const FloorKernelWork floorWork = FloorKernelWorkOf(Positions(AllThree));
+        std::printf("floor kernel's sums within %.1e of sin()'s, of the largest\n",
+                    FloorKernelMiss(KernelsOf(Fastest).floor, floorWork, lanes));
+        const int64_t floorSines = FloorKernelSines(floorWork, lanes);
         const int64_t limitSines = LimitKernelSines(LimitWorkOf(Positions(AllThree)), lanes);
         std::printf(
             "vector sines of %d lanes: floor kernel %lld, limit kernel %lld (%.2f x); at the limit kernel's time "
