@@ -17,7 +17,8 @@ inline Lanes StepPhase(Lanes phase, Lanes step) {
     Lanes wrapped = stepped - TwoPi;
 #if defined(__x86_64__)
     // Computed on its own: folded into a subtraction under the comparison's
-    // mask, as the compiler would, it adds its latency to the chain's.
+    // mask, as the compiler would, it saves an operation but adds its latency
+    // to the chain's, and an AVX-512 render took 1.06 times as long.
     asm("" : "+v"(wrapped));
 #endif
     return stepped >= TwoPi ? wrapped : stepped;
