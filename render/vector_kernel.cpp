@@ -142,12 +142,27 @@ inline Bytes LowBytes(Ints ints, std::index_sequence<L...>) {
     return __builtin_shufflevector(bytes, bytes, (4 * L)...);
 }
 
+// The scale of a sum in v = 127 + s (127 / S).
+inline double ValueScale(int16_t peakSum) {
+    return 127.0 / peakSum;
+}
+
+// v = 127 + s (127 / S): 127 (1 + s / S), as synthesis::OutputByte takes it,
+// but for a multiplication in place of the division, which takes the
+// floating-point pipes many times as long, and an operation fewer. Its few
+// roundings more lie within ValueErrorBound's, and the guard takes again any
+// sample they could have moved across an integer.
+template <typename Value>
+inline Value ByteValue(Value sum, Value scale) {
+    return 127.0 + sum * scale;
+}
+
 // Write the bytes of a vector's samples from their sums, v = 127 (1 + s / S)
-// as synthesis::OutputByte takes it, and keep whether any v lies within its
-// bound of an integer, where the vector sine could have moved it across.
+// as ByteValue takes it, and keep whether any v lies within its bound of an
+// integer, where the vector sine could have moved it across.
 class ByteWriter {
 public:
-    explicit ByteWriter(int16_t peakSum) { peak_ = Broadcast(peakSum); }
+    explicit ByteWriter(int16_t peakSum) { scale_ = Broadcast(ValueScale(peakSum)); }
 
     // Writes count (1 to Width) bytes of samples i, i + 1, ... from their sums.
     template <KernelStep Without>
@@ -159,7 +174,7 @@ public:
         if constexpr (Without == KernelStep::Bytes) {
             return;
         }
-        const Lanes v = 127.0 * (1.0 + sum / peak_);
+        const Lanes v = ByteValue(sum, scale_);
         const Lanes offset = v - ((v + Shift) - Shift);
         if constexpr (Without != KernelStep::Guard) {
             Lanes bound;
@@ -179,7 +194,7 @@ public:
     bool AnyNear() const { return AnyLane(nearest_); }
 
 private:
-    Lanes peak_;
+    Lanes scale_;
     Lanes nearest_ = {};  // -1 in a lane that has had a sample near an integer
 };
 
@@ -292,11 +307,12 @@ bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, L
     return writer.AnyNear();
 }
 
-// How far v = 127 (1 + s / S) of a sample can lie from the exact path's, at
-// most, when the sum of its amplitudes' sizes is amplitudes. Each term can
-// differ by amplitude times (the sine's error plus libm's own, and a rounding);
-// each sum of up to 21 terms rounds up to 21 times; s / S, the 1 + and the
-// 127 x round once more each. All of it is below the largest v can reach,
+// How far v of a sample, as ByteValue takes it, can lie from the exact path's
+// 127 (1 + s / S), at most, when the sum of its amplitudes' sizes is
+// amplitudes. Each term can differ by amplitude times (the sine's error plus
+// libm's own, and a rounding); each sum of up to 21 terms rounds up to 21
+// times; the exact path's s / S, 1 + and 127 x round once more each, and
+// ByteValue's 127 / S, s x and 127 + as many. All of it is below the largest v can reach,
 // 127 (1 + amplitudes / |S|), times (sine error + 64 roundings); four times
 // that leaves room for what this reckoning leaves out. Negative when every
 // amplitude is 0: then every term is exactly zero on both paths.
@@ -354,7 +370,7 @@ void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int part
     for (int m = 0; m < stretch.millis; ++m) {
         for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
             // As ByteWriter takes v.
-            const double v = 127.0 * (1.0 + work.sum[i] / peakSum);
+            const double v = ByteValue(work.sum[i], ValueScale(peakSum));
             if (std::abs(v - std::nearbyint(v)) <= work.bound[i]) {
                 out[i] = ExactSample(work, partialCount, m, i, peakSum);
             }
