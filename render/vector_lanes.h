@@ -39,9 +39,13 @@ inline bool AnyLane(Lanes x) {
     return any;
 }
 
-// Each lane's size, |x|.
+// Each lane's size, |x|: its sign bit cleared, one operation where a
+// comparison and a choice of x or -x take three (-0.0 gives +0.0, which
+// compares the same).
 inline Lanes Magnitude(Lanes x) {
-    return x < 0.0 ? -x : x;
+    using Bits = long long __attribute__((vector_size(sizeof(Lanes))));
+    constexpr long long SignBit = static_cast<long long>(1ULL << 63);
+    return __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, x) & ~SignBit);
 }
 
 // One butterfly stage of Transpose: where lane l has bit Block clear, the low
