@@ -132,14 +132,22 @@ void KeepPhases(int groups, StretchWork& work, const Stretch& stretch, Lanes* ph
 using Ints = int32_t __attribute__((vector_size(4 * Width)));
 using Bytes = uint8_t __attribute__((vector_size(Width)));
 
-// The low 8 bits of each integer, as a cast to uint8_t takes them: the first
-// byte of each (both processor families are little-endian), picked by one
-// shuffle instead of a conversion the compiler makes lane by lane.
+// The low 8 bits of each integer, as a cast to uint8_t takes them: with
+// AVX-512, by its narrowing; else the first byte of each (both processor
+// families are little-endian), picked by one shuffle instead of a
+// conversion the compiler makes lane by lane.
 template <std::size_t... L>
 inline Bytes LowBytes(Ints ints, std::index_sequence<L...>) {
+#if defined(__AVX512F__)
+    // One narrowing of the first 8 of 16 lanes, in place of four shuffles.
+    const __m512i wide = _mm512_castsi256_si512(__builtin_bit_cast(__m256i, ints));
+    const __m128i bytes = _mm512_maskz_cvtepi32_epi8(0xff, wide);
+    return __builtin_bit_cast(Bytes, _mm_cvtsi128_si64(bytes));
+#else
     using IntBytes = uint8_t __attribute__((vector_size(sizeof(Ints))));
     const IntBytes bytes = __builtin_bit_cast(IntBytes, ints);
     return __builtin_shufflevector(bytes, bytes, (4 * L)...);
+#endif
 }
 
 // The scale of a sum in v = 127 + s (127 / S).
