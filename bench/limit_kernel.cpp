@@ -146,6 +146,8 @@ void LimitSums(const LimitWork& work, double* sums) {
     }
 }
 
+extern const int KernelLanes = Width;
+
 void FloorKernelSums(const FloorKernelWork& work, double* sums) {
     double phases[FloorKernelWork::PartialStride] = {};
     for (const FloorKernelWork::Sound& sound : work.sounds) {

@@ -62,12 +62,15 @@ using FloorKernel = void (*)(const FloorKernelWork& work, double* sums);
 namespace kernel_avx2 {
 void LimitSums(const LimitWork& work, double* sums);
 void FloorKernelSums(const FloorKernelWork& work, double* sums);
+extern const int KernelLanes;  // doubles to a vector of this unit
 }  // namespace kernel_avx2
 namespace kernel_avx512 {
 void LimitSums(const LimitWork& work, double* sums);
 void FloorKernelSums(const FloorKernelWork& work, double* sums);
+extern const int KernelLanes;  // doubles to a vector of this unit
 }  // namespace kernel_avx512
 namespace kernel_advsimd {
 void LimitSums(const LimitWork& work, double* sums);
 void FloorKernelSums(const FloorKernelWork& work, double* sums);
+extern const int KernelLanes;  // doubles to a vector of this unit
 }  // namespace kernel_advsimd

@@ -286,12 +286,13 @@ int64_t LimitKernelSines(const LimitWork& work, int lanes) {
 struct BenchKernels {
     LimitKernel limit = nullptr;
     FloorKernel floor = nullptr;
+    int lanes = 0;  // doubles to the unit's vector
 };
 BenchKernels KernelsOf(RenderPath path) {
     switch (path) {
 #define TIMBROLA_KERNELS_OF(unit, unitPath) \
     case RenderPath::unitPath:              \
-        return {unit::LimitSums, unit::FloorKernelSums};
+        return {unit::LimitSums, unit::FloorKernelSums, unit::KernelLanes};
         TIMBROLA_BUILT_VECTOR_UNITS(TIMBROLA_KERNELS_OF)
 #undef TIMBROLA_KERNELS_OF
     default:
@@ -581,7 +582,7 @@ int main(int argc, char** argv) {
             "else) %.1f us = %.2f x limit; for AVX2 %.1f us = %.2f x its limit; vector / floor kernel %.2f\n",
             RenderPathName(Fastest), f.floorKernel, f.floorKernel / f.limit, f.avx2FloorKernel,
             f.avx2FloorKernel / f.avx2Limit, f.vector / f.floorKernel);
-        const int lanes = Fastest == RenderPath::Avx512 ? 8 : 4;
+        const int lanes = KernelsOf(Fastest).lanes;
         const FloorKernelWork floorWork = FloorKernelWorkOf(Positions(AllThree));
         std::printf("floor kernel's sums within %.1e of sin()'s, of the largest\n",
                     FloorKernelMiss(KernelsOf(Fastest).floor, floorWork, lanes));

@@ -320,10 +320,11 @@ bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, L
 // amplitudes. Each term can differ by amplitude times (the sine's error plus
 // libm's own, and a rounding); each sum of up to 21 terms rounds up to 21
 // times; the exact path's s / S, 1 + and 127 x round once more each, and
-// ByteValue's 127 / S, s x and 127 + as many. All of it is below the largest v can reach,
-// 127 (1 + amplitudes / |S|), times (sine error + 64 roundings); four times
-// that leaves room for what this reckoning leaves out. Negative when every
-// amplitude is 0: then every term is exactly zero on both paths.
+// ByteValue's 127 / S, s x and 127 + as many. All of it is below the largest
+// v can reach, 127 (1 + amplitudes / |S|), times (sine error + 64
+// roundings); four times that leaves room for what this reckoning leaves
+// out. Negative when every amplitude is 0: then every term is exactly zero on
+// both paths.
 double ValueErrorBound(double amplitudes, int16_t peakSum, double sineError) {
     if (amplitudes == 0.0) {
         return -1.0;
@@ -375,10 +376,11 @@ uint8_t ExactSample(const StretchWork& work, int partialCount, int m, int32_t i,
 // exact path throughout.
 void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int partialCount, int16_t peakSum,
                        uint8_t* out) {
+    // As ByteWriter takes v.
+    const double scale = ValueScale(peakSum);
     for (int m = 0; m < stretch.millis; ++m) {
         for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
-            // As ByteWriter takes v.
-            const double v = ByteValue(work.sum[i], ValueScale(peakSum));
+            const double v = ByteValue(work.sum[i], scale);
             if (std::abs(v - std::nearbyint(v)) <= work.bound[i]) {
                 out[i] = ExactSample(work, partialCount, m, i, peakSum);
             }
