@@ -73,13 +73,27 @@ constexpr int VectorStretchMillis = 40;
 constexpr int32_t VectorStretchCapacity = VectorStretchMillis * BlockCapacity;
 static_assert(VectorStretchCapacity % Width == 0);
 
+// How far v of a sample can lie from the exact path's: one bound for the
+// samples from the stretch's first millisecond with an amplitude not 0 to its
+// last; none (negative) outside them, where every term is exactly 0 on both
+// paths and v is exactly 127.
+struct SoundingBound {
+    double value = -1.0;
+    int32_t from = 0;  // first sample of the first sounding millisecond
+    int32_t to = 0;    // the sample after the last sounding millisecond's
+
+    // Whether it holds for all of samples i to i + Width - 1.
+    bool Covers(int32_t i) const { return i >= from && i + Width <= to; }
+    double At(int32_t i) const { return i >= from && i < to ? value : -1.0; }
+};
+
 // What one stretch works on.
 struct StretchWork {
     Lanes amplitude[MaxGroups][VectorStretchMillis];  // lane l of group g is partial Width g + l
     Lanes step[MaxGroups][VectorStretchMillis];       // radians per sample
     bool sounding[MaxGroups];                         // a partial of the group sounds in the stretch
     double sum[VectorStretchCapacity];                // each sample's sum of its terms
-    double bound[VectorStretchCapacity + Width];      // how far v of each sample can lie from the exact path's
+    SoundingBound bound;                              // how far v of a sample can lie from the exact path's
     Lanes phase[MaxGroups][VectorStretchCapacity];    // each sample's phases, kept only to take samples again
 };
 
@@ -170,7 +184,8 @@ inline Value ByteValue(Value sum, Value scale) {
 // integer, where the vector sine could have moved it across.
 class ByteWriter {
 public:
-    explicit ByteWriter(int16_t peakSum) { scale_ = Broadcast(ValueScale(peakSum)); }
+    ByteWriter(int16_t peakSum, const SoundingBound& bound)
+        : scale_(Broadcast(ValueScale(peakSum))), bound_(bound), boundLanes_(Broadcast(bound.value)) {}
 
     // Writes count (1 to Width) bytes of samples i, i + 1, ... from their sums.
     template <KernelStep Without>
@@ -184,18 +199,21 @@ public:
         }
         const Lanes v = ByteValue(sum, scale_);
         const Lanes offset = v - ((v + Shift) - Shift);
-        if constexpr (Without != KernelStep::Guard) {
-            Lanes bound;
-            __builtin_memcpy(&bound, work.bound + i, sizeof bound);
-            nearest_ = Magnitude(offset) <= bound ? Broadcast(-1.0) : nearest_;
-        }
         const Bytes bytes = LowBytes(__builtin_convertvector(v, Ints), std::make_index_sequence<Width>{});
-        if (count == Width) {
-            __builtin_memcpy(out + i, &bytes, sizeof bytes);
-        } else {
-            for (int l = 0; l < count; ++l) {
-                out[i + l] = bytes[l];
+        if (count == Width && bound_.Covers(i)) [[likely]] {
+            if constexpr (Without != KernelStep::Guard) {
+                nearest_ = Magnitude(offset) <= boundLanes_ ? Broadcast(-1.0) : nearest_;
             }
+            __builtin_memcpy(out + i, &bytes, sizeof bytes);
+            return;
+        }
+        // Near a silent millisecond, or the stretch's end, past which the
+        // lanes are no sample.
+        for (int l = 0; l < count; ++l) {
+            if (Without != KernelStep::Guard && Magnitude(offset)[l] <= bound_.At(i + l)) {
+                nearest_[l] = -1.0;
+            }
+            out[i + l] = bytes[l];
         }
     }
 
@@ -203,6 +221,8 @@ public:
 
 private:
     Lanes scale_;
+    SoundingBound bound_;
+    Lanes boundLanes_;    // bound_.value in every lane
     Lanes nearest_ = {};  // -1 in a lane that has had a sample near an integer
 };
 
@@ -284,7 +304,7 @@ bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, L
         o.phase[g] = phases[g];
     }
     Lanes terms[Groups][BlockSamples];
-    ByteWriter writer(peakSum);
+    ByteWriter writer(peakSum, work.bound);
     for (int32_t i = 0; i < length; i += BlockSamples) {
         const int left = static_cast<int>(length - i);
         const int count = left < BlockSamples ? left : BlockSamples;
@@ -334,28 +354,40 @@ double ValueErrorBound(double amplitudes, int16_t peakSum, double sineError) {
     return 4.0 * largestValue * (sineError + 64.0 * Rounding);
 }
 
-// Each sample's bound, from the amplitudes of its millisecond; negative past
-// the stretch's end, up to a whole vector.
-void FillBounds(StretchWork& work, const Stretch& stretch, int groups, int16_t peakSum, double sineError) {
+// The stretch's bound, from each partial's largest amplitude size over its
+// sounding milliseconds: at least any millisecond's own, as ValueErrorBound
+// grows with the sum of the sizes. One bound costs less than one for each
+// sample, and takes again only the rare samples it puts near an integer that
+// a millisecond's bound would not.
+SoundingBound StretchBound(const StretchWork& work, const Stretch& stretch, int groups, int16_t peakSum,
+                           double sineError) {
+    SoundingBound bound;
+    Lanes largest = {};
+    int firstSounding = -1;
+    int lastSounding = -1;
     for (int m = 0; m < stretch.millis; ++m) {
         // The lanes past the last partial hold 0.
         Lanes sizes = {};
         for (int g = 0; g < groups; ++g) {
             sizes = sizes + Magnitude(work.amplitude[g][m]);
         }
-        double amplitudes = 0.0;
-        for (int l = 0; l < Width; ++l) {
-            amplitudes += sizes[l];
-        }
-        // A vector at a time from the millisecond's first sample on: the next
-        // millisecond's overwrite what lies past its last one.
-        const Lanes bound = Broadcast(ValueErrorBound(amplitudes, peakSum, sineError));
-        for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; i += Width) {
-            __builtin_memcpy(work.bound + i, &bound, sizeof bound);
+        if (AnyLane(sizes)) {
+            firstSounding = firstSounding < 0 ? m : firstSounding;
+            lastSounding = m;
+            largest = sizes > largest ? sizes : largest;
         }
     }
-    const Lanes past = Broadcast(-1.0);
-    __builtin_memcpy(work.bound + stretch.begin[stretch.millis], &past, sizeof past);
+    if (firstSounding < 0) {
+        return bound;
+    }
+    double amplitudes = 0.0;
+    for (int l = 0; l < Width; ++l) {
+        amplitudes += largest[l];
+    }
+    bound.value = ValueErrorBound(amplitudes, peakSum, sineError);
+    bound.from = stretch.begin[firstSounding];
+    bound.to = stretch.begin[lastSounding + 1];
+    return bound;
 }
 
 // Sample i of the stretch exactly, with sin() for every sounding partial in
@@ -381,7 +413,7 @@ void RetakeNearSamples(const StretchWork& work, const Stretch& stretch, int part
     for (int m = 0; m < stretch.millis; ++m) {
         for (int32_t i = stretch.begin[m]; i < stretch.begin[m + 1]; ++i) {
             const double v = ByteValue(work.sum[i], scale);
-            if (std::abs(v - std::nearbyint(v)) <= work.bound[i]) {
+            if (std::abs(v - std::nearbyint(v)) <= work.bound.At(i)) {
                 out[i] = ExactSample(work, partialCount, m, i, peakSum);
             }
         }
@@ -585,7 +617,7 @@ void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument
             }
         } else {
             if (Steps::Without != KernelStep::Guard && Sounds(Steps::Without)) {
-                FillBounds(work, stretch, groups, peakSum, sineError);
+                work.bound = StretchBound(work, stretch, groups, peakSum, sineError);
             }
             RenderStretch(groups, std::make_integer_sequence<int, MaxGroups>{}, steps, guarded, work, stretch,
                           lanePhases, partialCount, peakSum, buffer + start);

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #if !defined(TIMBROLA_KERNEL_NAMESPACE)
 #error "only a vector kernel object, built by render/CMakeLists.txt, includes this"
 #endif
@@ -30,13 +34,20 @@ inline Lanes Broadcast(double x) {
     return Lanes{} + x;
 }
 
-// Whether any lane is not 0.0.
+// Whether any lane is not 0.0 (NaN is not): on x86-64 one comparison and a
+// test of its mask, where lane by lane takes a comparison and a branch each.
 inline bool AnyLane(Lanes x) {
+#if defined(__AVX512F__)
+    return _mm512_cmp_pd_mask(x, Lanes{}, _CMP_NEQ_UQ) != 0;
+#elif defined(__x86_64__)
+    return _mm256_movemask_pd(_mm256_cmp_pd(x, Lanes{}, _CMP_NEQ_UQ)) != 0;
+#else
     bool any = false;
     for (int l = 0; l < Width; ++l) {
         any = any || x[l] != 0.0;
     }
     return any;
+#endif
 }
 
 // Each lane's size, |x|: its sign bit cleared, one operation where a
