@@ -184,8 +184,7 @@ inline Value ByteValue(Value sum, Value scale) {
 // integer, where the vector sine could have moved it across.
 class ByteWriter {
 public:
-    ByteWriter(int16_t peakSum, const SoundingBound& bound)
-        : scale_(Broadcast(ValueScale(peakSum))), bound_(bound), boundLanes_(Broadcast(bound.value)) {}
+    ByteWriter(int16_t peakSum, const SoundingBound& bound) : scale_(Broadcast(ValueScale(peakSum))), bound_(bound) {}
 
     // Writes count (1 to Width) bytes of samples i, i + 1, ... from their sums.
     template <KernelStep Without>
@@ -198,32 +197,38 @@ public:
             return;
         }
         const Lanes v = ByteValue(sum, scale_);
-        const Lanes offset = v - ((v + Shift) - Shift);
+        const Lanes distance = Magnitude(v - ((v + Shift) - Shift));  // to the nearest integer
         const Bytes bytes = LowBytes(__builtin_convertvector(v, Ints), std::make_index_sequence<Width>{});
         if (count == Width && bound_.Covers(i)) [[likely]] {
             if constexpr (Without != KernelStep::Guard) {
-                nearest_ = Magnitude(offset) <= boundLanes_ ? Broadcast(-1.0) : nearest_;
+                // NaN, as no integer is near it, leaves the nearest as it was.
+                nearest_ = distance < nearest_ ? distance : nearest_;
             }
             __builtin_memcpy(out + i, &bytes, sizeof bytes);
             return;
         }
-        // Near a silent millisecond, or the stretch's end, past which the
-        // lanes are no sample.
+        WriteAtEdges<Without>(i, count, distance, bytes, out);
+    }
+
+    bool AnyNear() const { return nearAtEdges_ || AnyLane(nearest_ <= bound_.value ? Broadcast(-1.0) : Lanes{}); }
+
+private:
+    // Write's count bytes near a silent millisecond, or at the stretch's end,
+    // past which the lanes are no sample: rare, and out of Write's way.
+    template <KernelStep Without>
+    [[gnu::cold, gnu::noinline]] void WriteAtEdges(int32_t i, int count, Lanes distance, Bytes bytes, uint8_t* out) {
         for (int l = 0; l < count; ++l) {
-            if (Without != KernelStep::Guard && Magnitude(offset)[l] <= bound_.At(i + l)) {
-                nearest_[l] = -1.0;
+            if (Without != KernelStep::Guard && distance[l] <= bound_.At(i + l)) {
+                nearAtEdges_ = true;
             }
             out[i + l] = bytes[l];
         }
     }
 
-    bool AnyNear() const { return AnyLane(nearest_); }
-
-private:
     Lanes scale_;
     SoundingBound bound_;
-    Lanes boundLanes_;    // bound_.value in every lane
-    Lanes nearest_ = {};  // -1 in a lane that has had a sample near an integer
+    Lanes nearest_ = Broadcast(std::numeric_limits<double>::infinity());  // each lane's smallest distance
+    bool nearAtEdges_ = false;
 };
 
 // Samples SumStretch takes at a time: their terms stay in the first-level
