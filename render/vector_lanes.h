@@ -80,8 +80,31 @@ inline void TransposeStage(Lanes* rows) {
     }
 }
 
-// Width rows transposed: transposed[l][s] = rows[s][l].
+#if defined(__AVX2__) && !defined(__AVX512F__)
+// The stage of Transpose that crosses the rows' halves (Block 2), for four
+// rows in memory, by loads: each result is a row whose other half comes from
+// a load that repeats a half-row across the vector, by a blend, which issues
+// on more of the floating-point pipes than the lane-crossing shuffles do (a
+// render took 0.97 times as long). With AVX-512 the same, a broadcast load
+// merged under a mask, took no less time than the shuffles, which stay.
+inline void TransposeHalvesFromMemory(const Lanes* rows, Lanes* out) {
+    for (int r = 0; r < 2; ++r) {
+        const auto* low = reinterpret_cast<const __m128d*>(rows + r);
+        const auto* high = reinterpret_cast<const __m128d*>(rows + r + 2);
+        out[r] = _mm256_blend_pd(rows[r], _mm256_broadcast_pd(high), 0b1100);
+        out[r + 2] = _mm256_blend_pd(rows[r + 2], _mm256_broadcast_pd(low + 1), 0b0011);
+    }
+}
+#endif
+
+// Width rows transposed: transposed[l][s] = rows[s][l]. Each stage swaps one
+// bit of a term's row with the same bit of its lane, so they may go in any
+// order.
 inline void Transpose(const Lanes* rows, Lanes* transposed) {
+#if defined(__AVX2__) && !defined(__AVX512F__)
+    TransposeHalvesFromMemory(rows, transposed);
+    TransposeStage<1>(transposed);
+#else
     for (int r = 0; r < Width; ++r) {
         transposed[r] = rows[r];
     }
@@ -90,6 +113,7 @@ inline void Transpose(const Lanes* rows, Lanes* transposed) {
     if constexpr (Width == 8) {
         TransposeStage<4>(transposed);
     }
+#endif
 }
 
 }  // namespace TIMBROLA_KERNEL_NAMESPACE
