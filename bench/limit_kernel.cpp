@@ -33,18 +33,21 @@ constexpr int MaxGroups = FloorKernelWork::PartialStride / Width;
 // The floor kernel over one sound of Groups groups, from phases, which it
 // steps through the sound: a block of samples at a time, as the vector
 // kernel takes them. First, sample by sample, each sounding group's terms
-// and every phase one step on; then, a vector's width of samples at a time,
-// the terms transposed and summed in partial order.
+// (its sines weighted, in the kernel's one step) and every phase one step
+// on; then, a vector's width of samples at a time, the terms transposed and
+// summed in partial order.
 template <int Groups>
 void SumSound(const FloorKernelWork::Sound& sound, double* phases, double* sums) {
     constexpr int Block = FloorKernelWork::BlockSamples;
     constexpr int QuadsPerGroup = Width / 4;
     Lanes phase[Groups];
     Lanes step[Groups] = {};
-    Lanes amplitude[Groups];
+    SineWeights weights[Groups];
     for (int g = 0; g < Groups; ++g) {
         __builtin_memcpy(&phase[g], phases + g * Width, sizeof(Lanes));
-        __builtin_memcpy(&amplitude[g], sound.amplitude + g * Width, sizeof(Lanes));
+        Lanes amplitude;
+        __builtin_memcpy(&amplitude, sound.amplitude + g * Width, sizeof(Lanes));
+        weights[g] = WeighSine(amplitude);
     }
     const int lastGroupPartials = sound.partialCount - (Groups - 1) * Width;
     int millisecond = -1;
@@ -70,7 +73,7 @@ void SumSound(const FloorKernelWork::Sound& sound, double* phases, double* sums)
 #pragma GCC unroll 6
             for (int g = 0; g < Groups; ++g) {
                 if (sounding[g]) [[likely]] {
-                    terms[g][slot] = Sine(phase[g]) * amplitude[g];
+                    terms[g][slot] = WeightedSine(phase[g], weights[g]);
                 }
                 phase[g] = StepPhase(phase[g], step[g]);
             }

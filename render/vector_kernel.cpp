@@ -12,8 +12,8 @@
 //     and every group of Width partials side by side, so that the partials'
 //     serial chains overlap:
 //     - step the phases, with the exact path's additions and wrap;
-//     - take the sines of each sounding group's phases;
-//     - weight them by their amplitudes;
+//     - take the terms of each sounding group: the sines of its phases
+//       weighted by their amplitudes, in the sine's one step for both;
 //     then every vector's width of the block's samples:
 //     - transpose the terms, so that a vector holds one partial's terms of
 //       them;
@@ -236,12 +236,12 @@ private:
 constexpr int BlockSamples = 8 * Width;
 
 // The oscillators of a pass over a stretch: each group's phase, and the step
-// and amplitude of the millisecond the pass is in.
+// and the sine's weights of the millisecond the pass is in.
 template <int Groups>
 struct Oscillators {
     Lanes phase[Groups];
     Lanes step[Groups] = {};
-    Lanes amplitude[Groups] = {};
+    SineWeights weights[Groups] = {};
     int millisecond = -1;
     int32_t nextMillisecond = 0;  // first sample of the next millisecond
 };
@@ -257,14 +257,14 @@ template <int Groups, typename Steps>
         o.nextMillisecond = stretch.begin[m + 1];
         for (int g = 0; g < Groups; ++g) {
             o.step[g] = work.step[g][m];
-            o.amplitude[g] = work.amplitude[g][m];
+            o.weights[g] = WeighSine(work.amplitude[g][m]);
         }
     }
 #pragma GCC unroll 6
     for (int g = 0; g < Groups; ++g) {
         // Most groups sound: their sines in line, not a jump away and back.
         if (Sounds(Steps::Without) && work.sounding[g]) [[likely]] {
-            terms[g][slot] = Weight(steps.Sine(o.phase[g]), o.amplitude[g]);
+            terms[g][slot] = steps.Terms(o.phase[g], o.weights[g]);
         }
         o.phase[g] = StepPhaseWithout<Steps::Without>(o.phase[g], o.step[g]);
     }
@@ -298,7 +298,7 @@ template <KernelStep Without, int Groups>
 // returns whether a sample lies near an integer (see ByteWriter). S must not
 // be 0. A block of samples at a time, in two loops: the first carries the
 // phases' serial chains, a partial to a lane, and only those, so that every
-// sine and weight of a sample overlaps the steps of the next; the second,
+// weighted sine of a sample overlaps the steps of the next; the second,
 // a sample to a lane, has no chain from one vector to the next.
 template <int Groups, typename Steps>
 bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, Lanes* phases, int lastGroupPartials,
@@ -313,7 +313,7 @@ bool SumStretch(const Steps& steps, StretchWork& work, const Stretch& stretch, L
     for (int32_t i = 0; i < length; i += BlockSamples) {
         const int left = static_cast<int>(length - i);
         const int count = left < BlockSamples ? left : BlockSamples;
-        // Step the phases, take the sines, weight them.
+        // Step the phases, take the weighted sines.
 #pragma GCC unroll 8
         for (int slot = 0; slot < count; ++slot) {
             TakeSample(steps, work, stretch, o, i + slot, terms, slot);
@@ -639,11 +639,12 @@ template <KernelStep LeftOut = KernelStep::None>
 struct OwnSteps {
     static constexpr KernelStep Without = LeftOut;
 
-    Lanes Sine(Lanes phases) const {
+    // A group's terms from its phases.
+    Lanes Terms(Lanes phases, const SineWeights& weights) const {
         if constexpr (Without == KernelStep::Sine) {
-            return phases;
+            return Weight(phases, weights.amplitude);
         } else {
-            return TIMBROLA_KERNEL_NAMESPACE::Sine(phases);
+            return WeightedSine(phases, weights);
         }
     }
 };
@@ -653,10 +654,10 @@ struct ThroughBlockSine {
     static constexpr KernelStep Without = KernelStep::None;
     BlockSineFunction compute;
 
-    Lanes Sine(Lanes phases) const {
+    Lanes Terms(Lanes phases, const SineWeights& weights) const {
         Lanes sines;
         compute(reinterpret_cast<const double*>(&phases), reinterpret_cast<double*>(&sines), Width);
-        return sines;
+        return Weight(sines, weights.amplitude);
     }
 };
 
@@ -664,14 +665,16 @@ void Render(Instrument instrument, uint8_t* buffer, int32_t sampleCount, double 
     RenderVector(OwnSteps{}, SineError, true, instrument, buffer, sampleCount, phases);
 }
 
-// The kernel's sine over a block whose count is a multiple of 4.
+// The kernel's sine over a block whose count is a multiple of 4: its terms'
+// own step, for amplitudes of 1.
 void BlockSines(const double* phases, double* sines, int32_t count) {
+    const SineWeights unit = WeighSine(Broadcast(1.0));
     for (int32_t i = 0; i < count; i += Width) {
         const int32_t left = count - i;
         const int32_t size = static_cast<int32_t>(sizeof(double)) * (left < Width ? left : Width);
         Lanes x = {};
         __builtin_memcpy(&x, phases + i, size);
-        const Lanes sine = Sine(x);
+        const Lanes sine = WeightedSine(x, unit);
         __builtin_memcpy(sines + i, &sine, size);
     }
 }

@@ -25,4 +25,18 @@ inline Lanes Sine(Lanes x) {
     return sines;
 }
 
+// The amplitudes a of a group's partials, for WeightedSine.
+struct SineWeights {
+    Lanes amplitude;
+};
+
+inline SineWeights WeighSine(Lanes amplitude) {
+    return {amplitude};
+}
+
+// a sin(x) of every lane: the sine times a.
+inline Lanes WeightedSine(Lanes x, const SineWeights& w) {
+    return Sine(x) * w.amplitude;
+}
+
 }  // namespace TIMBROLA_KERNEL_NAMESPACE

@@ -15,6 +15,13 @@
 // So it lies within 4.7e-9 of sine, and libm's sin() within 1.2e-16 of it;
 // it is declared as 1e-8. The guard's bound grows with it, to about 1e-5
 // of v, and the samples taken again stay rare.
+//
+// A partial's term a sin(x) is taken with the amplitude inside the
+// polynomial, y (a + z (a s3 + z (a s5 + z (a s7 + z a s9)))), from the
+// products a s_k of a millisecond, taken once: an operation fewer than the
+// sine and a multiplication. It is the same polynomial; its few roundings
+// more are each relative to the term, so it lies within |a| times the same
+// error of a sin(x).
 #pragma once
 
 #include <immintrin.h>
@@ -51,20 +58,57 @@ inline Lanes FusedMultiplyAdd(Lanes a, Lanes b, Lanes c) {
 #endif
 }
 
-// sin(x) of every lane, within SineError where |x| <= VectorPhaseLimit.
-inline Lanes Sine(Lanes x) {
+// x reduced to y = x - k pi, k the integer nearest x / pi, and the sign bit
+// that odd k puts on sin(x) = (-1)^k sin(y).
+struct Reduced {
+    Lanes y;
+    Lanes oddSign;  // -0.0 in a lane of odd k, else +0.0
+};
+
+inline Reduced Reduce(Lanes x) {
     using Bits = int64_t __attribute__((vector_size(sizeof(Lanes))));
     const Lanes shifted = FusedMultiplyAdd(x, Broadcast(1.0 / Pi), Broadcast(RoundingShift));
     const Lanes k = shifted - RoundingShift;
     const Bits oddSign = __builtin_bit_cast(Bits, shifted) << 63;
-    const Lanes y = FusedMultiplyAdd(k, Broadcast(-Pi), x);  // x - k pi
-    const Lanes z = y * y;
+    return {FusedMultiplyAdd(k, Broadcast(-Pi), x), __builtin_bit_cast(Lanes, oddSign)};  // x - k pi
+}
+
+// sin(y) with the sign of odd k: its sign bit flipped where oddSign's is set.
+inline Lanes WithSign(Lanes sine, Lanes oddSign) {
+    using Bits = int64_t __attribute__((vector_size(sizeof(Lanes))));
+    return __builtin_bit_cast(Lanes, __builtin_bit_cast(Bits, sine) ^ __builtin_bit_cast(Bits, oddSign));
+}
+
+// sin(x) of every lane, within SineError where |x| <= VectorPhaseLimit.
+inline Lanes Sine(Lanes x) {
+    const Reduced r = Reduce(x);
+    const Lanes z = r.y * r.y;
     Lanes p = FusedMultiplyAdd(Broadcast(Sine9), z, Broadcast(Sine7));
     p = FusedMultiplyAdd(p, z, Broadcast(Sine5));
     p = FusedMultiplyAdd(p, z, Broadcast(Sine3));
-    const Lanes sine = FusedMultiplyAdd(y * z, p, y);
-    const Bits signed_ = __builtin_bit_cast(Bits, sine) ^ oddSign;
-    return __builtin_bit_cast(Lanes, signed_);
+    return WithSign(FusedMultiplyAdd(r.y * z, p, r.y), r.oddSign);
+}
+
+// The amplitudes a of a group's partials, and their products with the
+// polynomial's coefficients, for WeightedSine.
+struct SineWeights {
+    Lanes amplitude;
+    Lanes times3, times5, times7, times9;  // a Sine3, ... a Sine9
+};
+
+inline SineWeights WeighSine(Lanes amplitude) {
+    return {amplitude, amplitude * Sine3, amplitude * Sine5, amplitude * Sine7, amplitude * Sine9};
+}
+
+// a sin(x) of every lane, within |a| SineError where |x| <= VectorPhaseLimit.
+inline Lanes WeightedSine(Lanes x, const SineWeights& w) {
+    const Reduced r = Reduce(x);
+    const Lanes z = r.y * r.y;
+    Lanes q = FusedMultiplyAdd(w.times9, z, w.times7);
+    q = FusedMultiplyAdd(q, z, w.times5);
+    q = FusedMultiplyAdd(q, z, w.times3);
+    q = FusedMultiplyAdd(q, z, w.amplitude);
+    return WithSign(r.y * q, r.oddSign);
 }
 
 }  // namespace TIMBROLA_KERNEL_NAMESPACE
