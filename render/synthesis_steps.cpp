@@ -79,7 +79,44 @@ uint8_t OutputByte(double sum, int16_t peakSum) {
 // neither wrap in 32 bits nor in 16: SampleTime(n) = floor(n 1000 / 22050).
 constexpr int32_t PlainTimeLimit = std::numeric_limits<int16_t>::max() * (SampleRate / 1000) - 2 * BlockCapacity;
 
+namespace {
+
+// Where times are plain, the first sample of the millisecond after time t,
+// t + 1, by ceiling division; at most BlockCapacity samples after any of t's.
+int32_t NextMillisecondStart(int32_t t) {
+    return ((t + 1) * SampleRate + 999) / 1000;
+}
+
+// A stretch all of whose milliseconds start below PlainTimeLimit: each
+// millisecond's time one more than the last one's, and its first sample
+// taken from that time alone, so that no millisecond waits for the one
+// before it.
+Stretch LayOutPlainStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t& previousTime) {
+    Stretch stretch;
+    int32_t t = SampleTime(start);
+    int32_t n = start;
+    for (int m = 0; m < maxMillis && n < sampleCount; ++m, ++t) {
+        stretch.times[m] = static_cast<int16_t>(t);
+        stretch.timeFell[m] = m == 0 && t < previousTime;
+        stretch.begin[m] = n - start;
+        n = std::min(NextMillisecondStart(t), sampleCount);
+        stretch.millis = m + 1;
+    }
+    if (stretch.millis > 0) {
+        previousTime = stretch.times[stretch.millis - 1];
+    }
+    stretch.begin[stretch.millis] = n - start;
+    return stretch;
+}
+
+}  // namespace
+
 Stretch LayOutStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t& previousTime) {
+    if (start >= 0 && start < PlainTimeLimit - maxMillis * BlockCapacity) {
+        return LayOutPlainStretch(start, sampleCount, maxMillis, previousTime);
+    }
+    // Elsewhere each millisecond starts where the last one ended, and where
+    // times are not plain its end is found sample by sample.
     Stretch stretch;
     int32_t n = start;
     // The first sample of the millisecond after the last one laid out, when
@@ -96,8 +133,7 @@ Stretch LayOutStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t
         previousTime = t;
         int32_t length = 1;
         if (n >= 0 && n < PlainTimeLimit) {
-            // The first sample of the next millisecond, t + 1, by ceiling division.
-            const int32_t next = ((t + 1) * SampleRate + 999) / 1000;
+            const int32_t next = NextMillisecondStart(t);
             length = std::min({next - n, BlockCapacity, sampleCount - n});
             nextStart = next;
             nextTime = static_cast<int16_t>(t + 1);

@@ -373,7 +373,8 @@ TEST(RenderInstrumentWithPhases, TimeWrapsAsA32BitProductKeptIn16Bits) {
 
 // Stretches laid out one after another from start to start + count: each
 // millisecond holds the samples of one time, SampleTime's, and ends where
-// that time does, or after BlockCapacity samples, or at the count.
+// that time does, or after BlockCapacity samples, or at the count; it is
+// marked where its time falls below the one before, across stretches too.
 TEST(LayOutStretch, EachMillisecondHoldsTheSamplesOfItsTime) {
     struct Case {
         int32_t start;
@@ -383,6 +384,7 @@ TEST(LayOutStretch, EachMillisecondHoldsTheSamplesOfItsTime) {
     const Case cases[] = {
         {0, 4000, 16},         // from the first sample, ending mid-millisecond
         {7, 3000, 48},         // from within a millisecond
+        {719'700, 1400, 40},   // into the last stretches laid out from times alone
         {722'420, 400, 16},    // across the last samples whose time is found by multiplication
         {722'480, 400, 5},     // the time wraps to -32768
         {2'147'400, 300, 16},  // the product n * 1000 wraps
@@ -392,11 +394,14 @@ TEST(LayOutStretch, EachMillisecondHoldsTheSamplesOfItsTime) {
         SCOPED_TRACE(c.start);
         int16_t previousTime = std::numeric_limits<int16_t>::min();
         for (int32_t start = c.start; start < c.start + c.count;) {
+            int16_t timeBefore = previousTime;
             const synthesis::Stretch stretch =
                 synthesis::LayOutStretch(start, c.start + c.count, c.maxMillis, previousTime);
             ASSERT_GT(stretch.millis, 0);
             ASSERT_LE(stretch.millis, c.maxMillis);
             for (int m = 0; m < stretch.millis; ++m) {
+                ASSERT_EQ(stretch.timeFell[m], stretch.times[m] < timeBefore) << "millisecond " << m;
+                timeBefore = stretch.times[m];
                 const int32_t first = start + stretch.begin[m];
                 const int32_t end = start + stretch.begin[m + 1];
                 ASSERT_LT(first, end);
@@ -407,6 +412,7 @@ TEST(LayOutStretch, EachMillisecondHoldsTheSamplesOfItsTime) {
                 const bool full = end - first == synthesis::BlockCapacity || end == c.start + c.count;
                 ASSERT_TRUE(full || synthesis::SampleTime(end) != stretch.times[m]) << "sample " << end;
             }
+            ASSERT_EQ(previousTime, timeBefore);
             start += stretch.begin[stretch.millis];
         }
     }
