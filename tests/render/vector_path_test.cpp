@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "render/instrument.h"
@@ -84,6 +86,80 @@ TEST(VectorPath, MatchesTheExactPathFromAwkwardPhases) {
                                         exactPhases))
                 << "seed " << seed;
         }
+    });
+}
+
+// An envelope whose points go anywhere, as a table may have them: times out of
+// order, repeated, far apart (a span past 16 bits, which EnvelopeValue's
+// arithmetic wraps) and negative, so that a scan may find nothing before the
+// last segment, or a segment past the one it starts at; values 0 in runs,
+// some negative. A repeated time makes a span of 0, whose 0 / 0 makes any
+// value not 0 NaN; a frequency's would make every later phase NaN, which no
+// comparison of phases can pass, so there both values are 0. Over a render of
+// a few stretches, its segments change within a stretch and across one.
+std::vector<EnvelopePoint> WildEnvelope(std::mt19937& engine, int16_t high, bool frequency) {
+    const auto between = [&](int low, int top) {
+        return low + static_cast<int>(engine() % static_cast<uint32_t>(top - low + 1));
+    };
+    std::vector<EnvelopePoint> points;
+    const int count = between(0, 9);
+    auto time = static_cast<int16_t>(between(-3, 20));
+    for (int j = 0; j < count; ++j) {
+        switch (between(0, 9)) {
+        case 0:
+            break;  // the time again
+        case 1:
+            time = static_cast<int16_t>(between(-5, 120));  // anywhere in the render, also back
+            break;
+        case 2:
+            time = static_cast<int16_t>(between(0, 1) == 0 ? -32000 : 32000);  // a span past 16 bits
+            break;
+        default:
+            time = static_cast<int16_t>(std::min(time + between(1, 30), 32767));
+        }
+        auto value = static_cast<int16_t>(between(0, 3) == 0 ? 0 : between(-high / 8, high));
+        if (frequency && j > 0 && points.back().time == time) {
+            points.back().value = value = 0;
+        }
+        points.push_back({time, value});
+    }
+    return points;
+}
+
+TEST(VectorPath, MatchesTheExactPathOnEnvelopesThatGoAnywhere) {
+    OnEachVectorPath([&](RenderPath path) {
+        PhaseTable vectorTable;
+        PhaseTable exactTable;
+        for (uint32_t seed = 0; seed < 300; ++seed) {
+            std::mt19937 engine(seed);
+            std::vector<PartialEnvelopes> partials(1 + engine() % 20);
+            for (PartialEnvelopes& partial : partials) {
+                partial.amplitude = WildEnvelope(engine, 400, false);
+                partial.frequency = WildEnvelope(engine, 3000, true);
+            }
+            const TestInstrument made = MakeInstrument(100, std::move(partials));
+            ASSERT_TRUE(
+                SameOnBothPaths(path, made.instrument, WaveSampleCount(110), vectorTable.phases, exactTable.phases))
+                << "seed " << seed;
+        }
+    });
+}
+
+TEST(VectorPath, MatchesTheExactPathWhereTheTimeFalls) {
+    // Past sample 722,534 the time wraps to -32768, and every scan starts over.
+    OnEachVectorPath([&](RenderPath path) {
+        std::mt19937 engine(7);
+        std::vector<PartialEnvelopes> partials;
+        for (int k = 0; k < 11; ++k) {
+            std::vector<EnvelopePoint> amplitude = WildEnvelope(engine, 400, false);
+            amplitude.insert(amplitude.begin(), {{-32768, 200}, {-32760, 300}});
+            amplitude.push_back({32767, 100});
+            partials.push_back({amplitude, WildEnvelope(engine, 2000, true)});
+        }
+        const TestInstrument made = MakeInstrument(32767, std::move(partials));
+        PhaseTable vectorTable;
+        PhaseTable exactTable;
+        EXPECT_TRUE(SameOnBothPaths(path, made.instrument, 723'400, vectorTable.phases, exactTable.phases));
     });
 }
 
