@@ -463,20 +463,21 @@ bool PhasesInRange(const double* phases, int partialCount) {
     return true;
 }
 
-// Room for a row of envelope values over a stretch, and a stretch beyond.
-constexpr int EnvelopeRowSize = 2 * VectorStretchMillis;
+// Room for a row of envelope values over a stretch, and a vector beyond.
+constexpr int EnvelopeRowSize = VectorStretchMillis + Width;
 static_assert(VectorStretchMillis % Width == 0);
 
 // One envelope of a partial over the stretch, as EnvelopeValue gives it times
 // scale, into out[m stride] for each millisecond m; with a stride of 1, the
-// values of up to a stretch beyond the stretch's are overwritten. The
+// values of up to a vector beyond the stretch's are overwritten. The
 // milliseconds whose times t, t + 1, ... (runs[m] of them from m on) lie on
 // the segment that it takes for t, when that is the one its scan starts at,
 // are taken at once: it takes that one for each, and their divisions go side
-// by side. With a stride of 1 it takes a whole stretch of them, however many
-// the run covers: a count of vectors that is always the same costs less than
-// one the branch predictor misses, and what lies past the run is written
-// again by the next one, or lies past the stretch.
+// by side, a vector at a time; with a stride of 1, what the last vector holds
+// past the run is written again by the next run, or lies past the stretch.
+// As many vectors as the run covers: a whole stretch of them for every run, a
+// count the branch predictor never misses, took longer, many of them lying
+// past their run.
 void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stretch& stretch, const int* runs,
                     int& first, double scale, double* out, int stride) {
     Lanes counting;
@@ -509,7 +510,7 @@ void LookUpEnvelope(const EnvelopePoint* points, int16_t pointCount, const Stret
         const double from = points[j].value;
         const double to = points[j + 1].value;
         const double elapsed = t - points[j].time;
-        for (int q = 0; q < (stride == 1 ? VectorStretchMillis : covered); q += Width) {
+        for (int q = 0; q < covered; q += Width) {
             Lanes some = {};
             if (from != 0.0 || to != 0.0) {
                 const Lanes r = (counting + (elapsed + q)) / span;
