@@ -590,6 +590,20 @@ void LookUpGroupEnvelopes(StretchWork& work, const Instrument& instrument, int p
     }
 }
 
+// Whether every phase is a number. A stretch begins with phases in range:
+// one that ends it NaN had a NaN step, as a frequency's span of 0 between two
+// values gives on the exact path too. The exact path leaves a silent
+// partial's term out of the sum, where sin(NaN) times its 0 made the sums
+// NaN, so such a stretch is taken again on the exact path.
+bool PhasesAreNumbers(const Lanes* phases, int groups) {
+    for (int g = 0; g < groups; ++g) {
+        if (AnyLane(phases[g] - phases[g])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Steps>
 void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument instrument, uint8_t* buffer,
                   int32_t sampleCount, double (&phases)[PhaseTableSize]) {
@@ -607,6 +621,10 @@ void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument
             synthesis::RenderExactStretch(instrument, partialCount, peakSum, stretch, cursors, phases, buffer + start);
             start += length;
             continue;
+        }
+        synthesis::EnvelopeCursor atStart[PhaseTableSize];
+        for (int k = 0; k < partialCount; ++k) {
+            atStart[k] = cursors[k];
         }
         if (LooksUpEveryStretch(Steps::Without) || start == 0) {
             LookUpGroupEnvelopes(work, instrument, partialCount, groups, stretch, cursors);
@@ -627,6 +645,15 @@ void RenderVector(const Steps& steps, double sineError, bool guarded, Instrument
             }
             RenderStretch(groups, std::make_integer_sequence<int, MaxGroups>{}, steps, guarded, work, stretch,
                           lanePhases, partialCount, peakSum, buffer + start);
+        }
+        if (!PhasesAreNumbers(lanePhases, groups)) [[unlikely]] {
+            // Taken again, as the exact path takes it, from where it began.
+            for (int k = 0; k < partialCount; ++k) {
+                cursors[k] = atStart[k];
+            }
+            synthesis::RenderExactStretch(instrument, partialCount, peakSum, stretch, cursors, phases, buffer + start);
+            start += length;
+            continue;
         }
         for (int k = 0; k < partialCount; ++k) {
             phases[k] = lanePhases[k / Width][k % Width];

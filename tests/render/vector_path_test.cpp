@@ -163,6 +163,26 @@ TEST(VectorPath, MatchesTheExactPathWhereTheTimeFalls) {
     });
 }
 
+TEST(VectorPath, ASilentPartialWhosePhaseIsNaNAddsNothing) {
+    // Partial 1's frequency has a span of 0 between two values: 0 / 0 makes
+    // its step, and so its phase, NaN. It never sounds, so the exact path
+    // leaves it out of every sum; sin(NaN) times 0 must not reach a byte.
+    OnEachVectorPath([&](RenderPath path) {
+        const TestInstrument made = MakeInstrument(200, {{{{0, 0}, {100, 300}, {200, 0}}, {{0, 440}, {200, 440}}},
+                                                         {{{0, 0}, {200, 0}}, {{26, 1000}, {26, 2000}}}});
+        const int32_t count = WaveSampleCount(200);
+        double vectorPhases[PhaseTableSize] = {};
+        double exactPhases[PhaseTableSize] = {};
+        std::vector<uint8_t> vector(static_cast<size_t>(count));
+        std::vector<uint8_t> exact(static_cast<size_t>(count));
+        RenderOnPath(path, made.instrument, vector.data(), count, vectorPhases);
+        RenderOnPath(RenderPath::Exact, made.instrument, exact.data(), count, exactPhases);
+        EXPECT_TRUE(SameBytes(exact, vector));
+        EXPECT_EQ(vectorPhases[0], exactPhases[0]);
+        EXPECT_TRUE(std::isnan(vectorPhases[1]) && std::isnan(exactPhases[1]));
+    });
+}
+
 TEST(VectorPath, NegativeFrequenciesRunPhasesPastTheVectorRange) {
     // Below 0 Hz a phase never wraps; at -6,000 Hz it passes the vector
     // limit after about 58,000 samples, and the rest is left to sin().
