@@ -305,16 +305,17 @@ LimitKernel LimitKernelOf(RenderPath path) {
     return KernelsOf(path).limit;
 }
 
-// Room for the limit kernel's sums of the work: it writes up to a vector past them.
-std::vector<double> LimitSumBuffer(const LimitWork& work) {
-    return std::vector<double>(static_cast<size_t>(work.sampleCount) + 8);
+// Room for a limit or floor kernel's sums of sampleCount samples: each writes up to
+// a vector past them.
+std::vector<double> SumBuffer(int32_t sampleCount) {
+    return std::vector<double>(static_cast<size_t>(sampleCount) + 8);
 }
 
 // How far the limit kernel's sums lie from sin()'s, at most, over the largest
 // sum: that what it computes is the sound.
 double LimitKernelMiss(LimitKernel kernel, const std::vector<int>& positions) {
     const LimitWork work = LimitWorkOf(positions);
-    std::vector<double> sums = LimitSumBuffer(work);
+    std::vector<double> sums = SumBuffer(work.sampleCount);
     kernel(work, sums.data());
     std::vector<std::vector<double>> floorSums = FloorSums(positions);
     SumSoundingSamples(FloorWork(positions), floorSums);
@@ -336,7 +337,7 @@ double LimitKernelMiss(LimitKernel kernel, const std::vector<int>& positions) {
 // where the floor kernel takes none of its sines.
 double FloorKernelMiss(FloorKernel kernel, const FloorKernelWork& work, int lanes) {
     constexpr int Block = FloorKernelWork::BlockSamples;
-    std::vector<double> sums(static_cast<size_t>(work.sampleCount) + 8);
+    std::vector<double> sums = SumBuffer(work.sampleCount);
     kernel(work, sums.data());
     double phases[FloorKernelWork::PartialStride] = {};
     double largest = 0.0;
@@ -438,9 +439,9 @@ void BM_AllThreeInterleaved(benchmark::State& state) {
     const std::vector<std::vector<SoundingSamples>> work = FloorWork(positions);
     std::vector<std::vector<double>> sums = FloorSums(positions);
     const LimitWork limitWork = LimitWorkOf(positions);
-    std::vector<double> limitSums = LimitSumBuffer(limitWork);
+    std::vector<double> limitSums = SumBuffer(limitWork.sampleCount);
     const FloorKernelWork floorKernelWork = FloorKernelWorkOf(positions);
-    std::vector<double> floorKernelSums(static_cast<size_t>(floorKernelWork.sampleCount) + 8);
+    std::vector<double> floorKernelSums = SumBuffer(floorKernelWork.sampleCount);
     const double none = std::numeric_limits<double>::infinity();
     FastestRounds fastest{none, none, none, none, none, none, none, none, none, {}, 0};
     std::fill(std::begin(fastest.without), std::end(fastest.without), none);
@@ -488,7 +489,7 @@ void BM_LimitKernel(benchmark::State& state) {
         return;
     }
     const LimitWork work = LimitWorkOf(Positions(AllThree));
-    std::vector<double> sums = LimitSumBuffer(work);
+    std::vector<double> sums = SumBuffer(work.sampleCount);
     state.SetLabel(RenderPathName(path));
     for (auto _ : state) {
         kernel(work, sums.data());

@@ -115,32 +115,19 @@ Stretch LayOutStretch(int32_t start, int32_t sampleCount, int maxMillis, int16_t
     if (start >= 0 && start < PlainTimeLimit - maxMillis * BlockCapacity) {
         return LayOutPlainStretch(start, sampleCount, maxMillis, previousTime);
     }
-    // Elsewhere each millisecond starts where the last one ended, and where
-    // times are not plain its end is found sample by sample.
+    // Near the limit and past it, each millisecond's end found sample by
+    // sample, from the times themselves.
     Stretch stretch;
     int32_t n = start;
-    // The first sample of the millisecond after the last one laid out, when
-    // that one ended there, and its time: one more than the last one's. Taken
-    // from it, each millisecond's time waits for the last one's, not for
-    // the division of its first sample's.
-    int32_t nextStart = -1;
-    int16_t nextTime = 0;
     while (stretch.millis < maxMillis && n < sampleCount) {
-        const int16_t t = n == nextStart ? nextTime : SampleTime(n);
+        const int16_t t = SampleTime(n);
         stretch.times[stretch.millis] = t;
         stretch.timeFell[stretch.millis] = t < previousTime;
         stretch.begin[stretch.millis] = n - start;
         previousTime = t;
         int32_t length = 1;
-        if (n >= 0 && n < PlainTimeLimit) {
-            const int32_t next = NextMillisecondStart(t);
-            length = std::min({next - n, BlockCapacity, sampleCount - n});
-            nextStart = next;
-            nextTime = static_cast<int16_t>(t + 1);
-        } else {
-            while (length < BlockCapacity && length < sampleCount - n && SampleTime(n + length) == t) {
-                ++length;
-            }
+        while (length < BlockCapacity && length < sampleCount - n && SampleTime(n + length) == t) {
+            ++length;
         }
         n += length;
         ++stretch.millis;

@@ -384,8 +384,8 @@ TEST(LayOutStretch, EachMillisecondHoldsTheSamplesOfItsTime) {
     const Case cases[] = {
         {0, 4000, 16},         // from the first sample, ending mid-millisecond
         {7, 3000, 48},         // from within a millisecond
-        {719'700, 1400, 40},   // into the last stretches laid out from times alone
-        {722'420, 400, 16},    // across the last samples whose time is found by multiplication
+        {719'700, 1400, 40},   // from stretches laid out from times alone to ones found sample by sample
+        {722'420, 400, 16},    // past the plain times, across the time's wrap
         {722'480, 400, 5},     // the time wraps to -32768
         {2'147'400, 300, 16},  // the product n * 1000 wraps
         {-300, 600, 16},       // negative sample numbers
